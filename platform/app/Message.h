@@ -1,0 +1,96 @@
+// BMessage: a command code and named, typed fields of one or more values.
+//
+// Values of a field keep their order; removing the first one takes constant
+// time, so a job that consumes its "refs" from the front stays linear.
+// Flatten writes our own format (magic "TwMs", version 1, little-endian);
+// Unflatten of any bytes gives an error or a well-formed message.
+#pragma once
+
+#include <Point.h>
+#include <Rect.h>
+#include <String.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class BDataIO;
+struct entry_ref;
+
+class BMessage {
+public:
+	BMessage();
+	BMessage(uint32 what);
+	BMessage(const BMessage& other);
+	BMessage& operator=(const BMessage& other);
+	virtual ~BMessage();
+
+	uint32 what;
+
+	status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes);
+	status_t AddBool(const char* name, bool value);
+	status_t AddInt8(const char* name, int8 value);
+	status_t AddInt32(const char* name, int32 value);
+	status_t AddInt64(const char* name, int64 value);
+	status_t AddString(const char* name, const char* string);
+	status_t AddString(const char* name, const BString& string);
+	status_t AddRef(const char* name, const entry_ref* ref);
+	status_t AddPoint(const char* name, BPoint point);
+	status_t AddRect(const char* name, BRect rect);
+	status_t AddMessage(const char* name, const BMessage* message);
+
+	// A find without an index reads index 0.
+	status_t FindData(const char* name, type_code type, int32 index, const void** data,
+		ssize_t* numBytes) const;
+	status_t FindBool(const char* name, bool* value) const;
+	status_t FindBool(const char* name, int32 index, bool* value) const;
+	status_t FindInt8(const char* name, int8* value) const;
+	status_t FindInt8(const char* name, int32 index, int8* value) const;
+	status_t FindInt32(const char* name, int32* value) const;
+	status_t FindInt32(const char* name, int32 index, int32* value) const;
+	status_t FindInt64(const char* name, int64* value) const;
+	status_t FindInt64(const char* name, int32 index, int64* value) const;
+	status_t FindString(const char* name, const char** string) const;
+	status_t FindString(const char* name, int32 index, const char** string) const;
+	status_t FindString(const char* name, BString* string) const;
+	status_t FindString(const char* name, int32 index, BString* string) const;
+	status_t FindRef(const char* name, entry_ref* ref) const;
+	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
+	status_t FindPoint(const char* name, BPoint* point) const;
+	status_t FindPoint(const char* name, int32 index, BPoint* point) const;
+	status_t FindRect(const char* name, BRect* rect) const;
+	status_t FindRect(const char* name, int32 index, BRect* rect) const;
+	status_t FindMessage(const char* name, BMessage* message) const;
+	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
+
+	// Later values move down one index; removing the last value removes the field.
+	status_t RemoveData(const char* name, int32 index = 0);
+	status_t RemoveName(const char* name);
+	status_t MakeEmpty();
+
+	status_t GetInfo(const char* name, type_code* type, int32* count = nullptr) const;
+	int32 CountNames(type_code type) const;  // B_ANY_TYPE counts every field
+	bool IsEmpty() const { return fFields.empty(); }
+	bool HasRef(const char* name, int32 index = 0) const;
+
+	ssize_t FlattenedSize() const;
+	status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
+	status_t Unflatten(BDataIO* stream);
+	status_t Unflatten(const void* buffer, size_t size);
+
+private:
+	struct Field {
+		std::string name;
+		type_code type;
+		std::deque<std::string> values;  // each value as its flattened bytes
+	};
+
+	Field* _FindField(const char* name);
+	const Field* _FindField(const char* name) const;
+	status_t _FindValue(const char* name, type_code type, int32 index,
+		const std::string** value) const;
+	template<typename T> status_t _FindFixed(const char* name, type_code type, int32 index,
+		T* value) const;
+
+	std::vector<Field> fFields;
+};

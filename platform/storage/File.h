@@ -1,0 +1,28 @@
+// BFile: a node opened for reading and writing its bytes; a BDataIO.
+// The descriptor stays valid through renames of the file.
+#pragma once
+
+#include <DataIO.h>
+#include <Node.h>
+
+class BFile : public BNode, public BDataIO {
+public:
+	BFile();
+	BFile(const entry_ref* ref, uint32 openMode);
+	BFile(const char* path, uint32 openMode);
+
+	// A ref's leaf is never followed; a path is opened as the C library would.
+	status_t SetTo(const entry_ref* ref, uint32 openMode);
+	status_t SetTo(const char* path, uint32 openMode);
+	void Unset() override;
+
+	bool IsReadable() const;
+	bool IsWritable() const;
+	status_t GetSize(off_t* size) const;
+
+	ssize_t Read(void* buffer, size_t size) override;
+	ssize_t Write(const void* buffer, size_t size) override;
+
+private:
+	uint32 fMode;
+};

@@ -1,0 +1,45 @@
+// BNode: a file held open by descriptor, and its attributes.
+//
+// Attributes are extended attributes "user.NAME" holding the raw value, so
+// `getfattr -n user.NAME` shows exactly what was written. The type code of a
+// value is kept beside it in "user.NAME#type" (four bytes, big-endian); an
+// attribute written by another program has none and reads as B_RAW_TYPE.
+#pragma once
+
+#include <StorageDefs.h>
+
+struct entry_ref;
+class BEntry;
+
+class BNode {
+public:
+	BNode();
+	BNode(const entry_ref* ref);
+	BNode(const char* path);
+	BNode(const BNode&) = delete;
+	BNode& operator=(const BNode&) = delete;
+	virtual ~BNode();
+
+	status_t SetTo(const entry_ref* ref);
+	status_t SetTo(const char* path);
+	virtual void Unset();
+	status_t InitCheck() const { return fStatus; }
+
+	status_t GetAttrInfo(const char* name, attr_info* info) const;
+	ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
+		size_t length) const;
+	ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
+		size_t length);
+	status_t RemoveAttr(const char* name);
+
+	// Linux: the open descriptor, or -1.
+	int Descriptor() const { return fFd; }
+
+protected:
+	// Opens the leaf of a ref without following a link at it.
+	status_t _OpenRef(const entry_ref* ref, int flags, mode_t mode = 0);
+	status_t _OpenPath(const char* path, int flags, mode_t mode = 0);
+
+	int fFd;
+	status_t fStatus;
+};
