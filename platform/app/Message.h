@@ -87,10 +87,18 @@ private:
 
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;
+	status_t _AddValue(const char* name, type_code type, std::string value);
 	status_t _FindValue(const char* name, type_code type, int32 index,
 		const std::string** value) const;
 	template<typename T> status_t _FindFixed(const char* name, type_code type, int32 index,
 		T* value) const;
+	status_t _FlattenTo(std::string* bytes) const;
+
+	// `depth` counts the messages around the one being read; fields is null
+	// when the bytes are only checked.
+	static status_t _ParseBody(const char* body, size_t size, int depth,
+		std::vector<Field>* fields);
+	static status_t _CheckValue(type_code type, const char* data, size_t size, int depth);
 
 	std::vector<Field> fFields;
 };

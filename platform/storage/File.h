@@ -24,5 +24,7 @@ public:
 	ssize_t Write(const void* buffer, size_t size) override;
 
 private:
+	status_t _CheckOpened(uint32 openMode);
+
 	uint32 fMode;
 };

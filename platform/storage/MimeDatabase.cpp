@@ -1,0 +1,339 @@
+#include <MimeDatabase.h>
+
+#include <expat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+#include <unordered_set>
+
+static constexpr std::string_view kPlainText = "text/plain";
+static constexpr std::string_view kOctetStream = "application/octet-stream";
+
+static std::vector<std::string> mime_directories()
+{
+	std::vector<std::string> directories;
+	// The base directory rules ignore relative paths.
+	const char* dataHome = getenv("XDG_DATA_HOME");
+	const char* home = getenv("HOME");
+	if (dataHome != nullptr && dataHome[0] == '/')
+		directories.push_back(std::string(dataHome) + "/mime");
+	else if (home != nullptr && home[0] == '/')
+		directories.push_back(std::string(home) + "/.local/share/mime");
+
+	const char* dataDirs = getenv("XDG_DATA_DIRS");
+	std::string_view list = dataDirs != nullptr && dataDirs[0] != '\0'
+		? dataDirs : "/usr/local/share:/usr/share";
+	while (true) {
+		size_t end = list.find(':');
+		std::string_view directory = list.substr(0, end);
+		if (!directory.empty() && directory[0] == '/')
+			directories.push_back(std::string(directory) + "/mime");
+		if (end == std::string_view::npos)
+			break;
+		list.remove_prefix(end + 1);
+	}
+	return directories;
+}
+
+// Calls `consume` with each line of a text file but comments, without its
+// newline. An index that cannot be read adds nothing: the database is what
+// can be read of it.
+template<typename Consumer>
+static void for_each_line(const std::string& path, Consumer consume)
+{
+	FILE* file = fopen(path.c_str(), "re");
+	if (file == nullptr)
+		return;
+	char* buffer = nullptr;
+	size_t capacity = 0;
+	ssize_t length;
+	while ((length = getline(&buffer, &capacity, file)) >= 0) {
+		std::string_view line(buffer, length);
+		if (!line.empty() && line.back() == '\n')
+			line.remove_suffix(1);
+		if (!line.empty() && line[0] != '#')
+			consume(line);
+	}
+	free(buffer);
+	fclose(file);
+}
+
+// Splits "first<separator>rest"; false when there is no separator.
+static bool split(std::string_view line, char separator, std::string_view* first,
+	std::string_view* rest)
+{
+	size_t at = line.find(separator);
+	if (at == std::string_view::npos)
+		return false;
+	*first = line.substr(0, at);
+	*rest = line.substr(at + 1);
+	return true;
+}
+
+// The extension of a glob "*.ext" whose ext holds no further wildcard.
+static bool simple_extension(std::string_view pattern, std::string_view* extension)
+{
+	if (pattern.size() < 3 || pattern.substr(0, 2) != "*.")
+		return false;
+	*extension = pattern.substr(2);
+	return extension->find_first_of("*?[]\\/") == std::string_view::npos;
+}
+
+static std::string ascii_lower(std::string_view text)
+{
+	std::string lower(text);
+	for (char& c : lower)
+		if (c >= 'A' && c <= 'Z')
+			c = c - 'A' + 'a';
+	return lower;
+}
+
+static bool starts_with(const std::string& text, std::string_view prefix)
+{
+	return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+template<typename Container, typename Value>
+static void add_once(Container* container, const Value& value)
+{
+	for (const auto& present : *container)
+		if (present == value)
+			return;
+	container->push_back(value);
+}
+
+// The freedesktop rules that need no index entry.
+static bool implicitly_under(const std::string& type, const std::string& parent)
+{
+	if (parent == kPlainText)
+		return starts_with(type, "text/");
+	if (parent == kOctetStream)
+		return !starts_with(type, "inode/");
+	return false;
+}
+
+// A type names a file below a mime directory only as "media/subtype",
+// neither half able to climb out of it.
+static bool is_file_name(const std::string& type)
+{
+	size_t slash = type.find('/');
+	return slash != std::string::npos && slash > 0 && type[0] != '.'
+		&& slash + 1 < type.size() && type[slash + 1] != '.'
+		&& type.find('/', slash + 1) == std::string::npos;
+}
+
+struct TypeFileParse {
+	int depth = 0;
+	bool isTypeFile = false;
+	std::vector<std::string>* extensions;
+};
+
+static std::string_view local_name(const XML_Char* name)
+{
+	std::string_view qualified(name);
+	size_t separator = qualified.rfind(' ');
+	return separator == std::string_view::npos ? qualified : qualified.substr(separator + 1);
+}
+
+static void XMLCALL type_file_start(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+	auto* parse = static_cast<TypeFileParse*>(data);
+	std::string_view element = local_name(name);
+	if (parse->depth == 0)
+		parse->isTypeFile = element == "mime-type";
+	else if (parse->depth == 1 && parse->isTypeFile && element == "glob") {
+		for (int i = 0; attributes[i] != nullptr; i += 2) {
+			std::string_view extension;
+			if (local_name(attributes[i]) == "pattern"
+				&& simple_extension(attributes[i + 1], &extension))
+				add_once(parse->extensions, std::string(extension));
+		}
+	}
+	parse->depth++;
+}
+
+static void XMLCALL type_file_end(void* data, const XML_Char*)
+{
+	static_cast<TypeFileParse*>(data)->depth--;
+}
+
+static status_t parse_descriptor(int fd, XML_Parser parser)
+{
+	while (true) {
+		void* buffer = XML_GetBuffer(parser, 16384);
+		if (buffer == nullptr)
+			return B_NO_MEMORY;
+		ssize_t length = read(fd, buffer, 16384);
+		if (length < 0 && errno == EINTR)
+			continue;
+		if (length < 0)
+			return status_from_errno(errno);
+		if (XML_ParseBuffer(parser, static_cast<int>(length), length == 0) != XML_STATUS_OK)
+			return B_BAD_VALUE;
+		if (length == 0)
+			return B_OK;
+	}
+}
+
+// Reads the globs of one type's file. B_ENTRY_NOT_FOUND when the file is
+// missing or describes no single type, so the next directory is asked.
+static status_t read_type_file(const std::string& path, std::vector<std::string>* extensions)
+{
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return errno == ENOTDIR ? B_ENTRY_NOT_FOUND : status_from_errno(errno);
+	XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+	status_t status = B_NO_MEMORY;
+	TypeFileParse parse;
+	parse.extensions = extensions;
+	if (parser != nullptr) {
+		XML_SetUserData(parser, &parse);
+		XML_SetElementHandler(parser, type_file_start, type_file_end);
+		status = parse_descriptor(fd, parser);
+		XML_ParserFree(parser);
+	}
+	close(fd);
+	if (status == B_OK && !parse.isTypeFile)
+		return B_ENTRY_NOT_FOUND;
+	return status;
+}
+
+MimeDatabase& MimeDatabase::Default()
+{
+	// Never destroyed: threads may still ask while the process exits.
+	static MimeDatabase* database = new MimeDatabase;
+	return *database;
+}
+
+MimeDatabase::MimeDatabase()
+	:
+	fDirectories(mime_directories())
+{
+}
+
+std::string MimeDatabase::CanonicalType(const std::string& type)
+{
+	std::call_once(fAliasesLoaded, &MimeDatabase::_LoadAliases, this);
+	auto found = fAliases.find(type);
+	return found != fAliases.end() ? found->second : type;
+}
+
+status_t MimeDatabase::GetExtensions(const std::string& type,
+	std::vector<std::string>* extensions)
+{
+	TypeInfo info = _TypeInfo(type);
+	if (info.status == B_OK)
+		*extensions = std::move(info.extensions);
+	return info.status;
+}
+
+bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& parent)
+{
+	std::call_once(fSubclassesLoaded, &MimeDatabase::_LoadSubclasses, this);
+	std::string start = CanonicalType(type);
+	std::string target = CanonicalType(parent);
+	if (start == target)
+		return false;
+	std::vector<std::string> pending{start};
+	std::unordered_set<std::string> seen{start};
+	while (!pending.empty()) {
+		std::string current = std::move(pending.back());
+		pending.pop_back();
+		if (implicitly_under(current, target))
+			return true;
+		auto parents = fParents.find(current);
+		if (parents == fParents.end())
+			continue;
+		for (const std::string& next : parents->second) {
+			if (next == target)
+				return true;
+			if (seen.insert(next).second)
+				pending.push_back(next);
+		}
+	}
+	return false;
+}
+
+std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& extension)
+{
+	std::call_once(fGlobsLoaded, &MimeDatabase::_LoadGlobs, this);
+	auto found = fTypesByExtension.find(ascii_lower(extension));
+	return found != fTypesByExtension.end() ? found->second : std::vector<std::string>();
+}
+
+MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
+{
+	if (!is_file_name(type))
+		return TypeInfo{B_ENTRY_NOT_FOUND, {}};
+	std::lock_guard<std::mutex> lock(fTypesLock);
+	auto cached = fTypes.find(type);
+	if (cached != fTypes.end())
+		return cached->second;
+	TypeInfo info{B_ENTRY_NOT_FOUND, {}};
+	for (const std::string& directory : fDirectories) {
+		info.extensions.clear();
+		info.status = read_type_file(directory + "/" + type + ".xml", &info.extensions);
+		if (info.status != B_ENTRY_NOT_FOUND)
+			break;
+	}
+	// Unknown names are not kept: any string can be asked for.
+	if (info.status != B_ENTRY_NOT_FOUND)
+		fTypes.emplace(type, info);
+	return info;
+}
+
+// Each index below is merged so that what the first directory says of a type
+// stands: std::unordered_map::merge leaves keys already present alone.
+
+void MimeDatabase::_LoadAliases()
+{
+	for (const std::string& directory : fDirectories) {
+		std::unordered_map<std::string, std::string> aliases;
+		for_each_line(directory + "/aliases", [&](std::string_view line) {
+			std::string_view alias, canonical;
+			if (split(line, ' ', &alias, &canonical))
+				aliases.emplace(alias, canonical);
+		});
+		fAliases.merge(aliases);
+	}
+}
+
+void MimeDatabase::_LoadSubclasses()
+{
+	for (const std::string& directory : fDirectories) {
+		std::unordered_map<std::string, std::vector<std::string>> parents;
+		for_each_line(directory + "/subclasses", [&](std::string_view line) {
+			std::string_view child, parent;
+			if (split(line, ' ', &child, &parent))
+				add_once(&parents[std::string(child)], std::string(parent));
+		});
+		fParents.merge(parents);
+	}
+}
+
+void MimeDatabase::_LoadGlobs()
+{
+	// globs2 lines are "weight:type:glob" with optional ":flags" after.
+	std::unordered_map<std::string, std::vector<std::string>> extensionsByType;
+	for (const std::string& directory : fDirectories) {
+		std::unordered_map<std::string, std::vector<std::string>> extensions;
+		for_each_line(directory + "/globs2", [&](std::string_view line) {
+			std::string_view weight, rest, type, glob, flags, extension;
+			if (!split(line, ':', &weight, &rest) || !split(rest, ':', &type, &glob))
+				return;
+			split(glob, ':', &glob, &flags);
+			// A type listed with no simple glob is still known here.
+			auto& list = extensions[std::string(type)];
+			if (simple_extension(glob, &extension))
+				add_once(&list, ascii_lower(extension));
+		});
+		extensionsByType.merge(extensions);
+	}
+	for (const auto& [type, extensions] : extensionsByType)
+		for (const std::string& extension : extensions)
+			add_once(&fTypesByExtension[extension], type);
+}

@@ -1,0 +1,70 @@
+// MimeDatabase: the freedesktop shared-mime-info database, as BMimeType reads it.
+//
+// The mime directories are, in order, $XDG_DATA_HOME/mime (else
+// ~/.local/share/mime) and each of $XDG_DATA_DIRS (else /usr/local/share and
+// /usr/share) with /mime appended. Where they disagree the first directory that
+// knows something wins, so a user's own directory overrides the system's.
+//
+// One instance per process. Each index file (aliases, subclasses, globs2) is
+// read once, on first need, so a caller that only resolves aliases never reads
+// the globs. A type's own file is read once and kept. Every member may be
+// called from any thread.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class MimeDatabase {
+public:
+	static MimeDatabase& Default();
+
+	MimeDatabase(const MimeDatabase&) = delete;
+	MimeDatabase& operator=(const MimeDatabase&) = delete;
+
+	// The canonical name of an alias; any other type is its own name.
+	std::string CanonicalType(const std::string& type);
+
+	// The simple "*.ext" globs of a canonical type's own file, without "*.",
+	// in the file's order. B_ENTRY_NOT_FOUND when no mime directory has it.
+	status_t GetExtensions(const std::string& type, std::vector<std::string>* extensions);
+
+	// Strict and transitive: a type is no subclass of itself. Besides the
+	// subclasses index, every text/* type is one of text/plain and every type
+	// but inode/* is one of application/octet-stream. Aliases are resolved.
+	bool IsSubclassOf(const std::string& type, const std::string& parent);
+
+	// The canonical types whose simple globs in globs2 end in ".extension",
+	// compared without regard to ASCII case.
+	std::vector<std::string> TypesForExtension(const std::string& extension);
+
+private:
+	struct TypeInfo {
+		status_t status;
+		std::vector<std::string> extensions;
+	};
+
+	MimeDatabase();
+
+	TypeInfo _TypeInfo(const std::string& type);
+	void _LoadAliases();
+	void _LoadSubclasses();
+	void _LoadGlobs();
+
+	std::vector<std::string> fDirectories;
+
+	std::once_flag fAliasesLoaded;
+	std::unordered_map<std::string, std::string> fAliases;
+	std::once_flag fSubclassesLoaded;
+	std::unordered_map<std::string, std::vector<std::string>> fParents;
+	std::once_flag fGlobsLoaded;
+	std::unordered_map<std::string, std::vector<std::string>> fTypesByExtension;
+
+	// Only types that some directory has a file for are kept, so this stays
+	// as small as the database.
+	std::mutex fTypesLock;
+	std::unordered_map<std::string, TypeInfo> fTypes;
+};

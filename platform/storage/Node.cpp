@@ -1,0 +1,230 @@
+#include <Node.h>
+
+#include <Entry.h>
+#include <SystemCalls.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <vector>
+
+// Linux limits a whole attribute name, prefix and companion suffix included.
+static constexpr size_t kXattrNameMax = 255;
+static constexpr char kUserPrefix[] = "user.";
+static constexpr char kTypeSuffix[] = "#type";
+
+// The keys of an attribute's value and of its type code.
+static status_t attribute_keys(const char* name, std::string* value, std::string* type)
+{
+	if (name == nullptr || name[0] == '\0')
+		return B_BAD_VALUE;
+	if (sizeof(kUserPrefix) + strlen(name) + sizeof(kTypeSuffix) - 2 > kXattrNameMax)
+		return B_NAME_TOO_LONG;
+	*value = std::string(kUserPrefix) + name;
+	*type = *value + kTypeSuffix;
+	return B_OK;
+}
+
+static status_t read_type(int fd, const std::string& key, type_code* type)
+{
+	unsigned char bytes[4];
+	ssize_t got = sys::fgetxattr(fd, key.c_str(), bytes, sizeof(bytes));
+	// Written by another program, or not by us: the value is raw bytes.
+	if (got != sizeof(bytes)) {
+		if (got < 0 && errno != ENODATA && errno != ERANGE)
+			return status_from_errno(errno);
+		*type = B_RAW_TYPE;
+		return B_OK;
+	}
+	*type = (type_code(bytes[0]) << 24) | (type_code(bytes[1]) << 16)
+		| (type_code(bytes[2]) << 8) | type_code(bytes[3]);
+	return B_OK;
+}
+
+static status_t write_type(int fd, const std::string& key, type_code type)
+{
+	unsigned char bytes[4] = {
+		static_cast<unsigned char>(type >> 24), static_cast<unsigned char>(type >> 16),
+		static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
+	};
+	if (sys::fsetxattr(fd, key.c_str(), bytes, sizeof(bytes), 0) != 0)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
+// The whole value; it may change size between asking and reading.
+static status_t read_value(int fd, const std::string& key, std::vector<char>* value)
+{
+	for (int attempt = 0; attempt < 8; attempt++) {
+		ssize_t size = sys::fgetxattr(fd, key.c_str(), nullptr, 0);
+		if (size < 0)
+			return status_from_errno(errno);
+		value->resize(size);
+		ssize_t got = sys::fgetxattr(fd, key.c_str(), value->data(), value->size());
+		if (got >= 0 && static_cast<size_t>(got) <= value->size()) {
+			value->resize(got);
+			return B_OK;
+		}
+		if (got < 0 && errno != ERANGE)
+			return status_from_errno(errno);
+	}
+	return status_from_errno(ERANGE);
+}
+
+BNode::BNode()
+	:
+	fFd(-1),
+	fStatus(B_NO_INIT)
+{
+}
+
+BNode::BNode(const entry_ref* ref)
+	:
+	BNode()
+{
+	SetTo(ref);
+}
+
+BNode::BNode(const char* path)
+	:
+	BNode()
+{
+	SetTo(path);
+}
+
+BNode::~BNode()
+{
+	BNode::Unset();
+}
+
+// A node is never read through its descriptor, so a FIFO must not make
+// the opening wait for a writer.
+status_t BNode::SetTo(const entry_ref* ref)
+{
+	Unset();
+	return _OpenRef(ref, O_RDONLY | O_NONBLOCK);
+}
+
+status_t BNode::SetTo(const char* path)
+{
+	Unset();
+	return _OpenPath(path, O_RDONLY | O_NONBLOCK);
+}
+
+void BNode::Unset()
+{
+	if (fFd >= 0)
+		sys::close(fFd);
+	fFd = -1;
+	fStatus = B_NO_INIT;
+}
+
+status_t BNode::_OpenRef(const entry_ref* ref, int flags, mode_t mode)
+{
+	if (ref == nullptr)
+		return fStatus = B_BAD_VALUE;
+	int directoryFd = -1;
+	status_t status = open_ref_directory(*ref, &directoryFd);
+	if (status != B_OK)
+		return fStatus = status;
+	fFd = sys::openat(directoryFd, ref->name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
+	fStatus = fFd >= 0 ? B_OK : status_from_errno(errno);
+	sys::close(directoryFd);
+	return fStatus;
+}
+
+status_t BNode::_OpenPath(const char* path, int flags, mode_t mode)
+{
+	if (path == nullptr || path[0] == '\0')
+		return fStatus = B_BAD_VALUE;
+	fFd = sys::open(path, flags | O_CLOEXEC, mode);
+	return fStatus = fFd >= 0 ? B_OK : status_from_errno(errno);
+}
+
+status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string valueKey, typeKey;
+	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	if (status != B_OK)
+		return status;
+	if (info == nullptr)
+		return B_BAD_VALUE;
+	ssize_t size = sys::fgetxattr(fFd, valueKey.c_str(), nullptr, 0);
+	if (size < 0)
+		return status_from_errno(errno);
+	status = read_type(fFd, typeKey, &info->type);
+	if (status != B_OK)
+		return status;
+	info->size = size;
+	return B_OK;
+}
+
+// The type asked for is not checked against the stored one: readers pass
+// what GetAttrInfo gave them, or none at all.
+ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
+	size_t length) const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string valueKey, typeKey;
+	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	if (status != B_OK)
+		return status;
+	if (offset < 0 || (buffer == nullptr && length > 0))
+		return B_BAD_VALUE;
+	std::vector<char> value;
+	status = read_value(fFd, valueKey, &value);
+	if (status != B_OK)
+		return status;
+	if (static_cast<uint64>(offset) >= value.size())
+		return 0;
+	size_t count = std::min(length, value.size() - static_cast<size_t>(offset));
+	if (count > 0)
+		memcpy(buffer, value.data() + offset, count);
+	return static_cast<ssize_t>(count);
+}
+
+// Extended attributes are written whole, so only offset 0 can be honoured.
+ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
+	const void* buffer, size_t length)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string valueKey, typeKey;
+	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	if (status != B_OK)
+		return status;
+	if (offset != 0 || (buffer == nullptr && length > 0) || length > SSIZE_MAX)
+		return B_BAD_VALUE;
+	if (sys::fsetxattr(fFd, valueKey.c_str(), buffer, length, 0) != 0)
+		return status_from_errno(errno);
+	status = write_type(fFd, typeKey, type);
+	if (status != B_OK) {
+		// A type left from an earlier value would lie about this one.
+		sys::fremovexattr(fFd, typeKey.c_str());
+		return status;
+	}
+	return static_cast<ssize_t>(length);
+}
+
+// The type goes first, so a failure leaves the value in place and says so;
+// at worst the value then reads as raw bytes.
+status_t BNode::RemoveAttr(const char* name)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string valueKey, typeKey;
+	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	if (status != B_OK)
+		return status;
+	if (sys::fremovexattr(fFd, typeKey.c_str()) != 0 && errno != ENODATA)
+		return status_from_errno(errno);
+	if (sys::fremovexattr(fFd, valueKey.c_str()) != 0)
+		return status_from_errno(errno);
+	return B_OK;
+}

@@ -1,0 +1,249 @@
+#include <SystemCalls.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace sys {
+
+namespace {
+
+struct Fault {
+	int error = 0;
+	int skip = 0;
+};
+
+constexpr int kCallCount = static_cast<int>(Call::Count);
+
+// The names TAILWRIGHT_FAULTS knows the calls by, in the order of Call.
+constexpr const char* kCallNames[kCallCount] = {
+	"open", "openat", "close", "dup", "read", "write", "fstat", "fstatat",
+	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
+	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr",
+};
+
+std::atomic<int> sArmedCount{0};
+std::mutex sLock;
+Fault sFaults[kCallCount];
+
+// The errno an armed fault gives this call, or 0 to go ahead.
+int take_fault(Call call)
+{
+	if (sArmedCount.load(std::memory_order_relaxed) == 0)
+		return 0;
+	std::lock_guard<std::mutex> lock(sLock);
+	Fault& fault = sFaults[static_cast<int>(call)];
+	if (fault.error == 0)
+		return 0;
+	if (fault.skip > 0) {
+		fault.skip--;
+		return 0;
+	}
+	int error = fault.error;
+	fault = Fault();
+	sArmedCount.fetch_sub(1, std::memory_order_relaxed);
+	return error;
+}
+
+bool injected(Call call)
+{
+	int error = take_fault(call);
+	if (error == 0)
+		return false;
+	errno = error;
+	return true;
+}
+
+int call_from_name(const std::string& name)
+{
+	for (int i = 0; i < kCallCount; i++) {
+		if (name == kCallNames[i])
+			return i;
+	}
+	return -1;
+}
+
+int errno_from_name(const std::string& name)
+{
+	for (int error = 1; error < 4096; error++) {
+		const char* known = strerrorname_np(error);
+		if (known != nullptr && name == known)
+			return error;
+	}
+	char* end = nullptr;
+	long number = strtol(name.c_str(), &end, 10);
+	return (!name.empty() && *end == '\0' && number > 0) ? static_cast<int>(number) : 0;
+}
+
+// One "call=ERRNO[:skip]" item; false when it cannot be understood.
+bool arm_from_text(const std::string& item)
+{
+	size_t equals = item.find('=');
+	if (equals == std::string::npos)
+		return false;
+	std::string value = item.substr(equals + 1);
+	int skip = 0;
+	size_t colon = value.find(':');
+	if (colon != std::string::npos) {
+		skip = atoi(value.c_str() + colon + 1);
+		value.resize(colon);
+	}
+	int call = call_from_name(item.substr(0, equals));
+	int error = errno_from_name(value);
+	if (call < 0 || error == 0 || skip < 0)
+		return false;
+	InjectFault(static_cast<Call>(call), error, skip);
+	return true;
+}
+
+// Read once, when the platform is loaded.
+struct FaultsFromEnvironment {
+	FaultsFromEnvironment()
+	{
+		const char* text = getenv("TAILWRIGHT_FAULTS");
+		if (text == nullptr)
+			return;
+		std::string list(text);
+		size_t start = 0;
+		while (start <= list.size()) {
+			size_t comma = list.find(',', start);
+			if (comma == std::string::npos)
+				comma = list.size();
+			std::string item = list.substr(start, comma - start);
+			// A misspelt fault must not let a test pass silently.
+			if (!item.empty() && !arm_from_text(item))
+				fprintf(stderr, "TAILWRIGHT_FAULTS: cannot understand \"%s\"\n", item.c_str());
+			start = comma + 1;
+		}
+	}
+} sFaultsFromEnvironment;
+
+}  // namespace
+
+void InjectFault(Call call, int error, int skip)
+{
+	std::lock_guard<std::mutex> lock(sLock);
+	Fault& fault = sFaults[static_cast<int>(call)];
+	int change = (error != 0) - (fault.error != 0);
+	fault.error = error;
+	fault.skip = error != 0 ? skip : 0;
+	sArmedCount.fetch_add(change, std::memory_order_relaxed);
+}
+
+void ClearFaults()
+{
+	std::lock_guard<std::mutex> lock(sLock);
+	for (Fault& fault : sFaults)
+		fault = Fault();
+	sArmedCount.store(0, std::memory_order_relaxed);
+}
+
+int open(const char* path, int flags, mode_t mode)
+{
+	return injected(Call::Open) ? -1 : ::open(path, flags, mode);
+}
+
+int openat(int directoryFd, const char* path, int flags, mode_t mode)
+{
+	return injected(Call::OpenAt) ? -1 : ::openat(directoryFd, path, flags, mode);
+}
+
+int close(int fd)
+{
+	if (injected(Call::Close)) {
+		int error = errno;
+		::close(fd);
+		errno = error;
+		return -1;
+	}
+	return ::close(fd);
+}
+
+int dup(int fd)
+{
+	return injected(Call::Dup) ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+	return injected(Call::Read) ? -1 : ::read(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size)
+{
+	return injected(Call::Write) ? -1 : ::write(fd, buffer, size);
+}
+
+int fstat(int fd, struct stat* status)
+{
+	return injected(Call::Fstat) ? -1 : ::fstat(fd, status);
+}
+
+int fstatat(int directoryFd, const char* path, struct stat* status, int flags)
+{
+	return injected(Call::FstatAt) ? -1 : ::fstatat(directoryFd, path, status, flags);
+}
+
+int renameat(int fromFd, const char* from, int toFd, const char* to)
+{
+	return injected(Call::RenameAt) ? -1 : ::renameat(fromFd, from, toFd, to);
+}
+
+int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned int flags)
+{
+	return injected(Call::RenameAt2) ? -1 : ::renameat2(fromFd, from, toFd, to, flags);
+}
+
+int linkat(int fromFd, const char* from, int toFd, const char* to, int flags)
+{
+	return injected(Call::LinkAt) ? -1 : ::linkat(fromFd, from, toFd, to, flags);
+}
+
+int unlinkat(int directoryFd, const char* path, int flags)
+{
+	return injected(Call::UnlinkAt) ? -1 : ::unlinkat(directoryFd, path, flags);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+	return injected(Call::MkDir) ? -1 : ::mkdir(path, mode);
+}
+
+ssize_t readlink(const char* path, char* buffer, size_t size)
+{
+	return injected(Call::ReadLink) ? -1 : ::readlink(path, buffer, size);
+}
+
+char* realpath(const char* path, char* resolved)
+{
+	return injected(Call::RealPath) ? nullptr : ::realpath(path, resolved);
+}
+
+char* getcwd(char* buffer, size_t size)
+{
+	return injected(Call::GetCwd) ? nullptr : ::getcwd(buffer, size);
+}
+
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size)
+{
+	return injected(Call::FGetXattr) ? -1 : ::fgetxattr(fd, name, value, size);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+	return injected(Call::FSetXattr) ? -1 : ::fsetxattr(fd, name, value, size, flags);
+}
+
+int fremovexattr(int fd, const char* name)
+{
+	return injected(Call::FRemoveXattr) ? -1 : ::fremovexattr(fd, name);
+}
+
+}  // namespace sys

@@ -1,0 +1,70 @@
+// The platform's boundary to the Linux calls that can fail, with a fault
+// table in front of it so that tests can make any of them fail on purpose.
+//
+// Each wrapper behaves exactly like the C library call of the same name,
+// unless a fault is armed for it: then it fails with the armed errno and
+// does nothing else (close still releases the descriptor, as Linux does).
+// With no fault armed the cost is one relaxed atomic load.
+//
+// TAILWRIGHT_FAULTS arms faults in any process that loads the platform, as
+// a list "call=ERRNO[:skip],...", e.g. "fremovexattr=EIO,renameat2=EROFS:1".
+// The table is shared by all threads.
+#pragma once
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace sys {
+
+enum class Call {
+	Open,
+	OpenAt,
+	Close,
+	Dup,
+	Read,
+	Write,
+	Fstat,
+	FstatAt,
+	RenameAt,
+	RenameAt2,
+	LinkAt,
+	UnlinkAt,
+	MkDir,
+	ReadLink,
+	RealPath,
+	GetCwd,
+	FGetXattr,
+	FSetXattr,
+	FRemoveXattr,
+	Count
+};
+
+// Makes the (skip + 1)-th next call of that kind fail with `error`, once.
+// An error of 0 disarms the call.
+void InjectFault(Call call, int error, int skip = 0);
+void ClearFaults();
+
+int open(const char* path, int flags, mode_t mode = 0);
+int openat(int directoryFd, const char* path, int flags, mode_t mode = 0);
+int close(int fd);
+// A duplicate that is closed on exec.
+int dup(int fd);
+ssize_t read(int fd, void* buffer, size_t size);
+ssize_t write(int fd, const void* buffer, size_t size);
+int fstat(int fd, struct stat* status);
+int fstatat(int directoryFd, const char* path, struct stat* status, int flags);
+int renameat(int fromFd, const char* from, int toFd, const char* to);
+int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned int flags);
+int linkat(int fromFd, const char* from, int toFd, const char* to, int flags);
+int unlinkat(int directoryFd, const char* path, int flags);
+int mkdir(const char* path, mode_t mode);
+ssize_t readlink(const char* path, char* buffer, size_t size);
+// `resolved` holds at least PATH_MAX bytes.
+char* realpath(const char* path, char* resolved);
+char* getcwd(char* buffer, size_t size);
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
+int fremovexattr(int fd, const char* name);
+
+}  // namespace sys

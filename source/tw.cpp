@@ -1,0 +1,337 @@
+// Tailwright gives files the extension that matches their content.
+//
+// Every way in ends in HandleRefs: the file manager's add-on call
+// (process_refs), files dropped on the window or opened with the
+// application, and the command line. HandleRefs settles the correction style
+// of a job once, then hands each file to Tailwright, the engine: it moves the
+// file to a temporary name without extension, lets mimeset detect its type
+// afresh, and renames it to its stem plus the type's preferred extension.
+// Every failure after the first rename puts the old name back.
+
+#include "tw.h"
+
+#include "twApp.h"
+
+#include <FindDirectory.h>
+#include <MimeType.h>
+#include <Path.h>
+#include <PopUpMenu.h>
+#include <MenuItem.h>
+
+#include "mouseWin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+const char* const kSettingsFileName = "Quenlow.Tailwright";
+
+static const char* const kTempName = ".Tailwright-TempFile";
+static const char* const kTypeAttribute = "BEOS:TYPE";
+static const char* const kNoType = "application/octet-stream";
+static const int32 kExtensionWindow = 6;
+
+int main()
+{
+	new twApp;
+	be_app->Run();
+	return 0;
+}
+
+void process_refs(entry_ref, BMessage* message, void*)
+{
+	HandleRefs(message);
+}
+
+// The file's type as text; empty, after a report, when it can't be had.
+static void ReadType(BNode* node, BString* type)
+{
+	type->SetTo("");
+	attr_info info;
+	status_t status = node->GetAttrInfo(kTypeAttribute, &info);
+	if (status != B_OK) {
+		error_check("file.GetAttrInfo(BEOS:TYPE)", status);
+		return;
+	}
+	std::vector<char> scratch(info.size);
+	ssize_t length = node->ReadAttr(kTypeAttribute, info.type, 0, scratch.data(), info.size);
+	if (length < 0) {
+		error_check("file.ReadAttr(BEOS:TYPE)", static_cast<status_t>(length));
+		return;
+	}
+	// Up to the first NUL, or all of it when there is none.
+	type->SetTo(scratch.data(), static_cast<int32>(length));
+}
+
+// Type code 0 and the terminating NUL, as the type was kept before.
+static void WriteType(BNode* node, const BString* type)
+{
+	node->WriteAttr(kTypeAttribute, 0, 0, type->String(), type->Length() + 1);
+}
+
+static int8 SettingsStyle()
+{
+	BMessage settings;
+	ReadSettings(&settings);
+	int8 style;
+	if (settings.FindInt8("CorrectionStyle", &style) != B_OK)
+		return kStyleCorrectOrAdd;
+	return style;
+}
+
+void ReadSettings(BMessage* settings)
+{
+	BPath directory;
+	if (find_directory(B_COMMON_SETTINGS_DIRECTORY, &directory, false, NULL) != B_OK)
+		return;
+	BPath path;
+	path.SetTo(directory.Path(), kSettingsFileName, false);
+	BFile file;
+	if (file.SetTo(path.Path(), B_READ_ONLY) != B_OK)
+		return;
+	settings->Unflatten(&file);
+}
+
+// One file of a job; false ends the job early.
+static bool HandleFile(const entry_ref& ref, int8 style)
+{
+	BEntry entry(&ref, false);
+	BPath path;
+	status_t status = path.SetTo(&entry);
+	if (status != B_OK) {
+		error_check("path.SetTo(&ref)", status);
+		return false;
+	}
+	BString name(ref.name);
+	BFile file;
+	status = file.SetTo(&ref, B_READ_WRITE);
+	if (status != B_OK) {
+		error_check("file.SetTo(&ref)", status);
+		return false;
+	}
+	BString oldType;
+	ReadType(&file, &oldType);
+
+	switch (style) {
+		case kStyleCorrectOrAdd:
+			Tailwright(&file, &entry, &name, &oldType);
+			break;
+		case kStyleCorrectExisting:
+			if (HasExtension(&name))
+				Tailwright(&file, &entry, &name, &oldType);
+			break;
+		case kStyleRemove:
+		{
+			BString stem(name);
+			RemoveExtension(&stem);
+			entry.Rename(stem.String(), false);
+			break;
+		}
+		default:
+			break;
+	}
+	return true;
+}
+
+void HandleRefs(BMessage* message)
+{
+	int8 style;
+	if (message->FindInt8("style", &style) != B_OK)
+		style = SettingsStyle();
+	if (style == kStyleAsk) {
+		style = StylePopup();
+		if (style == -1)
+			return;
+	}
+
+	entry_ref ref;
+	while (message->FindRef("refs", &ref) == B_OK) {
+		if (!HandleFile(ref, style))
+			return;
+		// The loop moves on by removing; should that ever fail, stop rather
+		// than handle the same file for ever.
+		if (message->RemoveData("refs", 0) != B_OK)
+			return;
+	}
+}
+
+int StylePopup()
+{
+	BPoint where;
+	mouseWin* window = new mouseWin(&where);
+	window->Show();
+	thread_id thread = window->Thread();
+	window->PostMessage(B_QUIT_REQUESTED);
+	status_t exitValue;
+	wait_for_thread(thread, &exitValue);
+
+	BPopUpMenu* menu = new BPopUpMenu("CorrectionStyle", true, true, B_ITEMS_IN_COLUMN);
+	const char* const labels[] = {"Correct/Add", "Correct existing", "Remove"};
+	for (const char* label : labels)
+		menu->AddItem(new BMenuItem(label, NULL, 0, 0));
+
+	int style = -1;
+	BMenuItem* chosen = menu->Go(where, false, true, false);
+	if (chosen != NULL) {
+		for (int i = 0; i < 3; i++) {
+			if (strcmp(chosen->Label(), labels[i]) == 0)
+				style = i;
+		}
+	}
+	delete menu;
+	return style;
+}
+
+// A present extension that the database lists for a subtype of the detected
+// type is confirmed by the detection, not refined by it: .docx for content
+// seen as a zip archive, .h for C source. One listed for the type itself is
+// still normalised to the preferred one.
+static bool NamesSubtypeOf(BString* name, const BMimeType& detected)
+{
+	if (!HasExtension(name))
+		return false;
+	BString extension(name->String() + name->FindLast(".") + 1);
+	BString detectedType;
+	BMessage types;
+	if (detected.GetCanonicalType(&detectedType) != B_OK
+		|| BMimeType::GetTypesForExtension(extension.String(), &types) != B_OK) {
+		return false;
+	}
+	bool subtype = false;
+	const char* listed;
+	for (int32 i = 0; types.FindString("types", i, &listed) == B_OK; i++) {
+		if (detectedType == listed)
+			return false;
+		if (BMimeType(listed).IsSubclassOf(detectedType.String()))
+			subtype = true;
+	}
+	return subtype;
+}
+
+void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
+{
+	BString newName(*name);
+	status_t status = entry->Rename(kTempName, false);
+	if (status != B_OK) {
+		error_check("entry->Rename(.Tailwright-TempFile) ", status);
+		return;
+	}
+
+	status = file->RemoveAttr(kTypeAttribute);
+	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
+		error_check("file->RemoveAttr(BEOS:TYPE) ", status);
+		entry->Rename(name->String(), false);
+		return;
+	}
+
+	BPath path;
+	if (path.SetTo(entry) != B_OK) {
+		entry->Rename(name->String(), false);
+		WriteType(file, oldType);
+		return;
+	}
+	BString command(path.Path());
+	makeShellSafe(&command);
+	command.Prepend("mimeset ");
+	system(command.String());
+
+	BString newType;
+	ReadType(file, &newType);
+	if (newType == kNoType || newType == "") {
+		printf("mimeset couldn't assign a filetype, reverting to the old one.");
+		WriteType(file, oldType);
+		newType = *oldType;
+	}
+
+	BMimeType mime;
+	status = mime.SetTo(newType.String());
+	if (status != B_OK) {
+		error_check("mime.SetTo(newType)", status);
+		entry->Rename(name->String(), false);
+		return;
+	}
+	BMessage extensions;
+	status = mime.GetFileExtensions(&extensions);
+	if (status != B_OK) {
+		error_check("mime.GetFileExtensions(&extensions)", status);
+		entry->Rename(name->String(), false);
+		return;
+	}
+	const char* extension;
+	if (extensions.FindString("extensions", &extension) != B_OK
+		|| NamesSubtypeOf(name, mime)) {
+		entry->Rename(name->String(), false);
+		return;
+	}
+
+	RemoveExtension(&newName);
+	newName << "." << extension;
+	status = entry->Rename(newName.String(), false);
+	if (status != B_OK) {
+		error_check("entry->Rename(newName)", status);
+		entry->Rename(name->String(), false);
+	}
+}
+
+bool HasExtension(BString* name)
+{
+	int32 length = name->Length();
+	int32 dot = name->FindLast(".");
+	return dot >= 0 && dot >= length - kExtensionWindow && dot < length;
+}
+
+void RemoveExtension(BString* name)
+{
+	if (HasExtension(name)) {
+		int32 dot = name->FindLast(".");
+		name->Remove(dot, name->Length() - dot);
+	}
+}
+
+// The characters a shell still interprets inside double quotes.
+static bool IsSpecialInQuotes(char c)
+{
+	return c == '"' || c == '$' || c == '`' || c == '\\';
+}
+
+void makeShellSafe(BString* path)
+{
+	for (int32 i = 0; i < path->Length(); i++) {
+		if (IsSpecialInQuotes(path->ByteAt(i))) {
+			path->Insert("\\", i);
+			i++;
+		}
+	}
+	path->Prepend("\"");
+	path->Append("\"");
+}
+
+void error_check(const char* label, status_t status)
+{
+	static const struct {
+		status_t code;
+		const char* text;
+	} kNames[] = {
+		{B_OK, "B_OK \n"},
+		{B_ERROR, "B_ERROR \n"},
+		{B_ENTRY_NOT_FOUND, "B_ENTRY_NOT_FOUND \n"},
+		{B_FILE_ERROR, "B_FILE_ERROR \n"},
+		{B_NOT_ALLOWED, "B_NOT_ALLOWED \n"},
+		{B_DEVICE_FULL, "B_DEVICE_FULL \n"},
+		{B_NO_MEMORY, "B_NO_MEMORY \n"},
+		{B_BAD_VALUE, "B_BAD_VALUE \n"},
+		{B_BUSY, "B_BUSY \n"},
+		{B_NO_INIT, "B_NO_INIT \n"},
+		{B_PERMISSION_DENIED, "B_PERMISSION_DENIED \n"},
+		{B_FILE_EXISTS, "B_FILE_EXISTS \n"},
+		{B_BAD_INDEX, "B_BAD_INDEX \n"},
+		{B_BAD_TYPE, "B_BAD_TYPE \n"},
+		{B_NAME_NOT_FOUND, "B_NAME_NOT_FOUND \n"},
+	};
+	fputs(label, stdout);
+	for (const auto& name : kNames) {
+		if (name.code == status)
+			fputs(name.text, stdout);
+	}
+}

@@ -1,0 +1,37 @@
+// The extension corrector's free functions: the add-on entry, the job
+// handler, the style chooser, the correction engine and its helpers.
+#pragma once
+
+#include <Entry.h>
+#include <File.h>
+#include <Message.h>
+#include <String.h>
+
+// Correction styles.
+enum {
+	kStyleCorrectOrAdd = 0,
+	kStyleCorrectExisting = 1,
+	kStyleRemove = 2,
+	kStyleAsk = 3,
+};
+
+// Message commands.
+enum {
+	kMsgRefs = 'refs',
+};
+
+extern const char* const kSettingsFileName;
+
+extern "C" __attribute__((visibility("default"))) void process_refs(entry_ref directory,
+	BMessage* message, void* reserved);
+
+void HandleRefs(BMessage* message);
+int StylePopup();
+void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType);
+bool HasExtension(BString* name);
+void RemoveExtension(BString* name);
+void makeShellSafe(BString* path);
+void error_check(const char* label, status_t status);
+
+// Reads the settings file into `settings`; what cannot be read leaves it as it was.
+void ReadSettings(BMessage* settings);

@@ -1,0 +1,150 @@
+#include "twWin.h"
+
+#include "tw.h"
+#include "twConfig.h"
+
+#include <Alert.h>
+#include <Application.h>
+#include <Box.h>
+#include <Button.h>
+#include <FindDirectory.h>
+#include <Path.h>
+#include <RadioButton.h>
+#include <Roster.h>
+#include <View.h>
+
+enum {
+	kMsgCorrectOrAdd = 'cadd',
+	kMsgCorrectExisting = 'dadd',
+	kMsgRemove = 'remv',
+	kMsgAsk = 'askr',
+	kMsgAbout = 'abou',
+	kMsgQuit = 'quit',
+};
+
+static const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+twWin::twWin()
+	:
+	BWindow(BRect(300, 200, 545, 290), "Tailwright", B_TITLED_WINDOW,
+		B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
+	correctionStyle(kStyleCorrectOrAdd)
+{
+	BView* background = new BView(BRect(0, 0, 400, 400), "main", B_FOLLOW_ALL, B_NAVIGABLE);
+	background->SetViewColor(rgb_color{216, 216, 216, 0});
+
+	const uint32 followLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+	corrAddRadio = new BRadioButton(BRect(5, 5, 120, 25), "corr&add", "Correct/Add",
+		new BMessage(kMsgCorrectOrAdd), followLeftTop, kControlFlags);
+	background->AddChild(corrAddRadio, NULL);
+	corrDontAddRadio = new BRadioButton(BRect(5, 25, 120, 45), "corr-dontAdd",
+		"Correct, if present", new BMessage(kMsgCorrectExisting), followLeftTop, kControlFlags);
+	background->AddChild(corrDontAddRadio, NULL);
+	removeRadio = new BRadioButton(BRect(5, 45, 100, 65), "remove", "Remove",
+		new BMessage(kMsgRemove), followLeftTop, kControlFlags);
+	background->AddChild(removeRadio, NULL);
+	askRadio = new BRadioButton(BRect(5, 65, 80, 85), "ask", "Ask", new BMessage(kMsgAsk),
+		followLeftTop, kControlFlags);
+	background->AddChild(askRadio, NULL);
+	background->AddChild(new BButton(BRect(95, 60, 140, 85), "About", "About",
+		new BMessage(kMsgAbout), followLeftTop, kControlFlags), NULL);
+
+	BBox* dropzone = new BBox(BRect(150, 5, 240, 85), "dropzone", followLeftTop,
+		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
+	dropzone->SetLabel("dropzone");
+	background->AddChild(dropzone, NULL);
+	AddChild(background, NULL);
+
+	BMessage settings;
+	ReadSettings(&settings);
+	int8 style;
+	if (settings.FindInt8("CorrectionStyle", &style) == B_OK)
+		correctionStyle = style;
+	BPoint corner;
+	if (settings.FindPoint("winloc", &corner) == B_OK)
+		MoveTo(corner);
+
+	BRadioButton* const radios[] = {corrAddRadio, corrDontAddRadio, removeRadio, askRadio};
+	if (correctionStyle >= kStyleCorrectOrAdd && correctionStyle <= kStyleAsk)
+		radios[correctionStyle]->SetValue(1);
+}
+
+twWin::~twWin()
+{
+}
+
+void twWin::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case B_SIMPLE_DATA:
+			message->what = kMsgRefs;
+			be_app->PostMessage(message);
+			break;
+		case kMsgCorrectOrAdd:
+			correctionStyle = kStyleCorrectOrAdd;
+			Save();
+			break;
+		case kMsgCorrectExisting:
+			correctionStyle = kStyleCorrectExisting;
+			Save();
+			break;
+		case kMsgRemove:
+			correctionStyle = kStyleRemove;
+			Save();
+			break;
+		case kMsgAsk:
+			correctionStyle = kStyleAsk;
+			Save();
+			break;
+		case kMsgAbout:
+			about();
+			break;
+		case kMsgQuit:
+			Quit();
+			break;
+		default:
+			break;
+	}
+}
+
+void twWin::Save()
+{
+	BMessage settings;
+	settings.AddPoint("winloc", Frame().LeftTop());
+	settings.AddInt8("CorrectionStyle", correctionStyle);
+	BPath path;
+	if (find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, false, NULL) != B_OK)
+		return;
+	path.SetTo(path.Path(), kSettingsFileName, false);
+	BFile file;
+	if (file.SetTo(path.Path(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE) != B_OK)
+		return;
+	settings.Flatten(&file, NULL);
+}
+
+void twWin::Quit()
+{
+	Save();
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	BWindow::Quit();
+}
+
+void twWin::about()
+{
+	BString text("This is Tailwright\n");
+	BString homepage(homepageURL);
+	int32 scheme = homepage.FindFirst("://");
+	if (scheme >= 0)
+		homepage.Remove(0, scheme + 3);
+	text << kCreditLine << "\n\nemail: " << kContactEmail << "\nhomepage: " << homepage;
+
+	BAlert* alert = new BAlert("Tailwright", text.String(), "Homepage", "Godspeed", NULL,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	if (alert->Go() != 0)
+		return;
+	BMessage launch(B_ARGV_RECEIVED);
+	launch.AddString("argv", "NetPositive");
+	launch.AddString("argv", homepageURL);
+	launch.AddInt32("argc", 2);
+	be_roster->Launch("application/x-vnd.Be-NPOS", &launch, NULL);
+}

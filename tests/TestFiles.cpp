@@ -1,0 +1,145 @@
+#include "TestFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_files {
+
+ScratchDirectory::ScratchDirectory()
+{
+	char pattern[] = "/tmp/tailwright-test-XXXXXX";
+	if (mkdtemp(pattern) == nullptr)
+		throw std::runtime_error("mkdtemp failed");
+	fPath = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+	std::error_code ignored;
+	std::filesystem::remove_all(fPath, ignored);
+}
+
+std::vector<std::string> ScratchDirectory::Names() const
+{
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(fPath))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+static std::string FixtureFile(const char* leaf)
+{
+	return ReadFile(std::string(TEST_SOURCE_DIR) + "/samples/" + leaf);
+}
+
+std::string PngBytes() { return FixtureFile("holiday.jpg"); }
+std::string JpegBytes() { return FixtureFile("photo.jpeg"); }
+std::string PdfBytes() { return FixtureFile("invoice"); }
+
+std::string ZipBytes()
+{
+	return ReadFile(std::string(TEST_SOURCE_DIR) + "/tests/fixtures/plain.zip");
+}
+
+std::string CSourceBytes()
+{
+	return "#include <stdio.h>\n\nint main(void)\n{\n\tprintf(\"hello\\n\");\n\treturn 0;\n}\n";
+}
+
+std::string PlainTextBytes()
+{
+	return "Things to remember:\n- water the plants\n- call the bank\n";
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << content;
+	if (!out)
+		throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in)
+		throw std::runtime_error("cannot read " + path);
+	std::ostringstream content;
+	content << in.rdbuf();
+	return content.str();
+}
+
+bool Exists(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0;
+}
+
+std::string RawAttribute(const std::string& path, const char* name)
+{
+	std::string attribute = std::string("user.") + name;
+	char buffer[4096];
+	ssize_t size = lgetxattr(path.c_str(), attribute.c_str(), buffer, sizeof(buffer));
+	if (size < 0)
+		return "<none>";
+	return std::string(buffer, size);
+}
+
+void SetRawAttribute(const std::string& path, const char* name, const std::string& value)
+{
+	std::string attribute = std::string("user.") + name;
+	if (lsetxattr(path.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0)
+		throw std::runtime_error("cannot set " + attribute);
+}
+
+int BeginCapture()
+{
+	fflush(stdout);
+	int saved = dup(STDOUT_FILENO);
+	FILE* scratch = tmpfile();
+	dup2(fileno(scratch), STDOUT_FILENO);
+	fclose(scratch);
+	return saved;
+}
+
+std::string EndCapture(int saved)
+{
+	fflush(stdout);
+	off_t size = lseek(STDOUT_FILENO, 0, SEEK_END);
+	std::string text(size, '\0');
+	pread(STDOUT_FILENO, text.data(), size, 0);
+	dup2(saved, STDOUT_FILENO);
+	close(saved);
+	return text;
+}
+
+std::string RunShell(const std::string& command, int* exitStatus)
+{
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == nullptr)
+		throw std::runtime_error("popen failed");
+	std::string output;
+	char buffer[4096];
+	size_t got;
+	while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, got);
+	int status = pclose(pipe);
+	if (exitStatus != nullptr)
+		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return output;
+}
+
+}  // namespace testing_files

@@ -1,0 +1,53 @@
+// Real files for tests: a scratch directory, file contents that libmagic
+// recognises, attributes read back raw, and captured standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_files {
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class ScratchDirectory {
+public:
+	ScratchDirectory();
+	~ScratchDirectory();
+	const std::string& Path() const { return fPath; }
+	std::string operator/(const std::string& leaf) const { return fPath + "/" + leaf; }
+	std::vector<std::string> Names() const;  // sorted, dot files included
+
+private:
+	std::string fPath;
+};
+
+std::string PngBytes();
+std::string JpegBytes();
+std::string PdfBytes();
+std::string ZipBytes();
+std::string CSourceBytes();
+std::string PlainTextBytes();
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+
+// The raw value of user.NAME, as getfattr shows it; "<none>" when absent.
+std::string RawAttribute(const std::string& path, const char* name);
+void SetRawAttribute(const std::string& path, const char* name, const std::string& value);
+
+// Runs `body` with standard output going to a string, and returns it.
+template<typename Body> std::string CaptureStdout(Body body);
+int BeginCapture();
+std::string EndCapture(int saved);
+
+template<typename Body> std::string CaptureStdout(Body body)
+{
+	int saved = BeginCapture();
+	body();
+	return EndCapture(saved);
+}
+
+// Runs a command line through /bin/sh, returning what it printed on stdout.
+std::string RunShell(const std::string& command, int* exitStatus = nullptr);
+
+}  // namespace testing_files

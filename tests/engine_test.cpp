@@ -1,0 +1,241 @@
+// The correction engine on real files with real attributes and the real
+// mimeset: the extension rule, shell quoting, the status report, and each
+// way a correction can end.
+#include "TestFiles.h"
+
+#include "tw.h"
+
+#include <Entry.h>
+#include <File.h>
+#include <SystemCalls.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+using namespace testing_files;
+
+TEST(ExtensionRule, SplitsNamesAsTheTableSays)
+{
+	const struct { const char* name; bool has; const char* stem; } table[] = {
+		{"photo.jpeg", true, "photo"},
+		{"movie.mpeg4", true, "movie"},
+		{"photo.backup", false, "photo.backup"},
+		{"archive.tar.gz", true, "archive.tar"},
+		{"notes.", true, "notes"},
+		{".profile", false, ".profile"},
+		{".abc", true, ""},
+		{"README", false, "README"},
+		{"", false, ""},
+		{"a.b.c.d", true, "a.b.c"},
+		{"x.", true, "x"},
+		{".", true, ""},
+	};
+	for (const auto& row : table) {
+		BString name(row.name);
+		EXPECT_EQ(HasExtension(&name), row.has) << row.name;
+		EXPECT_STREQ(name.String(), row.name) << "HasExtension changed the name";
+		RemoveExtension(&name);
+		EXPECT_STREQ(name.String(), row.stem) << row.name;
+	}
+}
+
+TEST(MakeShellSafe, TheShellSeesExactlyTheOriginalBytes)
+{
+	const char* const paths[] = {
+		"/tmp/plain name",
+		"/tmp/a\"quote\"",
+		"/tmp/$HOME and ${PATH}",
+		"/tmp/`id` and $(id)",
+		"/tmp/back\\slash\\",
+		"/tmp/\\\"$`",
+		"/tmp/'single' quotes",
+		"/tmp/new\nline",
+		"/tmp/invalid \xff\xfe utf-8",
+		"/tmp/*?[glob]~",
+		"",
+	};
+	for (const char* path : paths) {
+		BString word(path);
+		makeShellSafe(&word);
+		std::string seen = RunShell(std::string("printf '%s' ") + word.String());
+		EXPECT_EQ(seen, path) << "quoted as " << word.String();
+	}
+}
+
+TEST(ErrorCheck, PrintsLabelAndStatusName)
+{
+	const struct { const char* label; status_t status; const char* printed; } table[] = {
+		{"file.SetTo(&ref)", B_ENTRY_NOT_FOUND, "file.SetTo(&ref)B_ENTRY_NOT_FOUND \n"},
+		{"entry->Rename(.Tailwright-TempFile) ", B_FILE_EXISTS,
+			"entry->Rename(.Tailwright-TempFile) B_FILE_EXISTS \n"},
+		{"mime.SetTo(newType)", B_OK, "mime.SetTo(newType)B_OK \n"},
+		{"x", B_ERROR, "xB_ERROR \n"},
+		{"unlisted", B_IO_ERROR, "unlisted"},
+		{"", B_PERMISSION_DENIED, "B_PERMISSION_DENIED \n"},
+		{"", B_LINK_LIMIT, ""},
+		{"100% %s %n", B_NAME_NOT_FOUND, "100% %s %nB_NAME_NOT_FOUND \n"},
+	};
+	for (const auto& row : table) {
+		std::string printed = CaptureStdout([&] { error_check(row.label, row.status); });
+		EXPECT_EQ(printed, row.printed);
+	}
+}
+
+TEST(ErrorCheck, NamesEveryCodeOfTheTable)
+{
+	const struct { status_t status; const char* name; } table[] = {
+		{0, "B_OK"}, {-1, "B_ERROR"}, {(status_t)0x80006003, "B_ENTRY_NOT_FOUND"},
+		{(status_t)0x80006000, "B_FILE_ERROR"}, {(status_t)0x8000000F, "B_NOT_ALLOWED"},
+		{(status_t)0x80006007, "B_DEVICE_FULL"}, {(status_t)0x80000000, "B_NO_MEMORY"},
+		{(status_t)0x80000005, "B_BAD_VALUE"}, {(status_t)0x8000000E, "B_BUSY"},
+		{(status_t)0x8000000D, "B_NO_INIT"}, {(status_t)0x80000002, "B_PERMISSION_DENIED"},
+		{(status_t)0x80006002, "B_FILE_EXISTS"}, {(status_t)0x80000003, "B_BAD_INDEX"},
+		{(status_t)0x80000004, "B_BAD_TYPE"}, {(status_t)0x80000007, "B_NAME_NOT_FOUND"},
+	};
+	for (const auto& row : table) {
+		std::string printed = CaptureStdout([&] { error_check("", row.status); });
+		EXPECT_EQ(printed, std::string(row.name) + " \n");
+	}
+}
+
+// One engine call on a file of the scratch directory, as HandleRefs makes it.
+struct Correction {
+	std::string printed;
+	std::string finalName;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+	void TearDown() override { sys::ClearFaults(); }
+
+	std::string Place(const std::string& leaf, const std::string& content)
+	{
+		WriteFile(fDirectory / leaf, content);
+		return fDirectory / leaf;
+	}
+
+	// Runs the engine on `leaf` with `oldType`; the final name is the one
+	// the entry bears afterwards.
+	Correction Correct(const std::string& leaf, const char* oldType)
+	{
+		entry_ref ref;
+		EXPECT_EQ(get_ref_for_path((fDirectory / leaf).c_str(), &ref), B_OK);
+		BEntry entry(&ref, false);
+		BFile file(&ref, B_READ_WRITE);
+		EXPECT_EQ(file.InitCheck(), B_OK);
+		BString name(ref.name);
+		BString type(oldType);
+		Correction result;
+		result.printed = CaptureStdout([&] { Tailwright(&file, &entry, &name, &type); });
+		char finalName[B_FILE_NAME_LENGTH];
+		EXPECT_EQ(entry.GetName(finalName), B_OK);
+		result.finalName = finalName;
+		EXPECT_STREQ(name.String(), leaf.c_str()) << "the engine changed the caller's name";
+		EXPECT_STREQ(type.String(), oldType) << "the engine changed the caller's old type";
+		return result;
+	}
+
+	ScratchDirectory fDirectory;
+};
+
+TEST_F(EngineTest, GivesEachFileThePreferredExtensionOfItsContent)
+{
+	const struct { const char* leaf; std::string content; const char* renamed; const char* type; }
+	table[] = {
+		{"holiday.jpg", PngBytes(), "holiday.png", "image/png"},
+		{"photo.jpeg", JpegBytes(), "photo.jpg", "image/jpeg"},
+		{"photo.backup", JpegBytes(), "photo.backup.jpg", "image/jpeg"},
+		{"invoice", PdfBytes(), "invoice.pdf", "application/pdf"},
+		{"notes.", PngBytes(), "notes.png", "image/png"},
+		{".abc", PngBytes(), ".png", "image/png"},
+		{".profile", PngBytes(), ".profile.png", "image/png"},
+		{"right.png", PngBytes(), "right.png", "image/png"},
+		{"hello.txt", CSourceBytes(), "hello.c", "text/x-csrc"},
+		// A subtype's extension is confirmed, not refined.
+		{"game.jar", ZipBytes(), "game.jar", "application/zip"},
+		{"header.h", CSourceBytes(), "header.h", "text/x-csrc"},
+		{"bundle.ZIP", ZipBytes(), "bundle.zip", "application/zip"},
+	};
+	for (const auto& row : table) {
+		Place(row.leaf, row.content);
+		Correction result = Correct(row.leaf, "");
+		EXPECT_EQ(result.printed, "") << row.leaf;
+		EXPECT_EQ(result.finalName, row.renamed) << row.leaf;
+		std::string renamed = fDirectory / row.renamed;
+		EXPECT_EQ(RawAttribute(renamed, "BEOS:TYPE"), std::string(row.type) + '\0') << row.leaf;
+		EXPECT_EQ(ReadFile(renamed), row.content) << "content changed: " << row.leaf;
+		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.renamed});
+		std::filesystem::remove(renamed);
+	}
+}
+
+TEST_F(EngineTest, TemporaryNameTakenChangesNothing)
+{
+	std::string path = Place("holiday.jpg", PngBytes());
+	SetRawAttribute(path, "BEOS:TYPE", std::string("image/jpeg") + '\0');
+	Place(".Tailwright-TempFile", "somebody's own file");
+	Correction result = Correct("holiday.jpg", "image/jpeg");
+	EXPECT_EQ(result.printed, "entry->Rename(.Tailwright-TempFile) B_FILE_EXISTS \n");
+	EXPECT_EQ(result.finalName, "holiday.jpg");
+	EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), std::string("image/jpeg") + '\0');
+	EXPECT_EQ(ReadFile(fDirectory / ".Tailwright-TempFile"), "somebody's own file");
+}
+
+TEST_F(EngineTest, NewNameTakenRestoresTheOldNameKeepingTheDetectedType)
+{
+	Place("holiday.jpg", PngBytes());
+	Place("holiday.png", "already here");
+	Correction result = Correct("holiday.jpg", "image/jpeg");
+	EXPECT_EQ(result.printed, "entry->Rename(newName)B_FILE_EXISTS \n");
+	EXPECT_EQ(result.finalName, "holiday.jpg");
+	EXPECT_EQ(RawAttribute(fDirectory / "holiday.jpg", "BEOS:TYPE"), std::string("image/png") + '\0');
+	EXPECT_EQ(ReadFile(fDirectory / "holiday.png"), "already here");
+	EXPECT_EQ(fDirectory.Names(), (std::vector<std::string>{"holiday.jpg", "holiday.png"}));
+}
+
+TEST_F(EngineTest, UndetectableContentFallsBackToTheOldType)
+{
+	const char* const noType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n"
+		"mimeset couldn't assign a filetype, reverting to the old one.";
+	const struct { const char* leaf; const char* oldType; const char* printedAfter;
+		const char* finalName; } table[] = {
+		// The old type's first extension is used.
+		{"notes.conf", "image/png", "", "notes.png"},
+		// No old type: the empty type is refused and the old name comes back.
+		{"README", "", "mime.SetTo(newType)B_BAD_VALUE \n", "README"},
+		// A type the database does not know.
+		{"README", "application/x-unknown-to-the-database",
+			"mime.GetFileExtensions(&extensions)B_ENTRY_NOT_FOUND \n", "README"},
+		// A known type without extensions: back to the old name, nothing said.
+		{"README", "inode/directory", "", "README"},
+	};
+	for (const auto& row : table) {
+		Place(row.leaf, PlainTextBytes());
+		Correction result = Correct(row.leaf, row.oldType);
+		EXPECT_EQ(result.printed, std::string(noType) + row.printedAfter) << row.oldType;
+		EXPECT_EQ(result.finalName, row.finalName) << row.oldType;
+		std::string final = fDirectory / row.finalName;
+		// Written back with type code 0 and its NUL: the empty type is one byte.
+		EXPECT_EQ(RawAttribute(final, "BEOS:TYPE"), std::string(row.oldType) + '\0');
+		BNode node(final.c_str());
+		attr_info info;
+		ASSERT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+		EXPECT_EQ(info.type, 0u);
+		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.finalName});
+		std::filesystem::remove(final);
+	}
+}
+
+TEST_F(EngineTest, FailingTypeRemovalPutsTheOldNameBack)
+{
+	std::string path = Place("holiday.jpg", PngBytes());
+	SetRawAttribute(path, "BEOS:TYPE", std::string("image/jpeg") + '\0');
+	sys::InjectFault(sys::Call::fremovexattr, EACCES);
+	Correction result = Correct("holiday.jpg", "image/jpeg");
+	EXPECT_EQ(result.printed, "file->RemoveAttr(BEOS:TYPE) B_PERMISSION_DENIED \n");
+	EXPECT_EQ(result.finalName, "holiday.jpg");
+	EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), std::string("image/jpeg") + '\0');
+	EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{"holiday.jpg"});
+}
