@@ -124,6 +124,17 @@ static status_t absolute_path(const char* path, std::string* absolute)
 	return B_OK;
 }
 
+// The ref with its directory's path, into `ref` only when all of it is there.
+static status_t complete_ref(const entry_ref& from, const std::string& directory,
+	entry_ref* ref)
+{
+	entry_ref result(from);
+	if (result.set_directory_path(directory.c_str()) != B_OK || result.name == nullptr)
+		return B_NO_MEMORY;
+	*ref = result;
+	return ref->name != nullptr && ref->directory_path() != nullptr ? B_OK : B_NO_MEMORY;
+}
+
 status_t get_ref_for_path(const char* path, entry_ref* ref)
 {
 	if (path == nullptr || path[0] == '\0' || ref == nullptr)
@@ -157,10 +168,7 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 		return B_NOT_A_DIRECTORY;
 
 	entry_ref result(directoryStatus.st_dev, directoryStatus.st_ino, leaf.c_str());
-	if (result.name == nullptr || result.set_directory_path(directory.c_str()) != B_OK)
-		return B_NO_MEMORY;
-	*ref = result;
-	return ref->name != nullptr && ref->directory_path() != nullptr ? B_OK : B_NO_MEMORY;
+	return complete_ref(result, directory, ref);
 }
 
 status_t open_ref_directory(const entry_ref& ref, int* directoryFd)
@@ -354,11 +362,7 @@ status_t BEntry::GetRef(entry_ref* ref) const
 	status_t status = current_directory_path(fDirectoryFd, &directory);
 	if (status != B_OK)
 		return status;
-	entry_ref result(fRef);
-	if (result.set_directory_path(directory.c_str()) != B_OK || result.name == nullptr)
-		return B_NO_MEMORY;
-	*ref = result;
-	return ref->name != nullptr && ref->directory_path() != nullptr ? B_OK : B_NO_MEMORY;
+	return complete_ref(fRef, directory, ref);
 }
 
 status_t BEntry::GetPath(BPath* path) const

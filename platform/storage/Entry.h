@@ -35,7 +35,9 @@ private:
 };
 
 // The ref of a path; a relative path counts from the working directory.
-// The directory part is resolved, the leaf is taken as it is, not followed.
+// The directory part is resolved, the leaf is taken as it is, not followed,
+// and need not exist yet. A trailing slash, "." or ".." is resolved first;
+// the root is "." in itself.
 status_t get_ref_for_path(const char* path, entry_ref* ref);
 
 // Opens the directory a ref lies in, checked against the ref's device and

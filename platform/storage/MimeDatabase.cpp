@@ -1,13 +1,14 @@
 #include <MimeDatabase.h>
 
+#include <SystemCalls.h>
+
 #include <expat.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 #include <unordered_set>
 
 static constexpr std::string_view kPlainText = "text/plain";
@@ -39,27 +40,45 @@ static std::vector<std::string> mime_directories()
 	return directories;
 }
 
-// Calls `consume` with each line of a text file but comments, without its
+// The whole content of a small file of the database.
+static status_t read_file(const std::string& path, std::string* content)
+{
+	int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return status_from_errno(errno);
+	status_t status = B_OK;
+	char buffer[16384];
+	while (true) {
+		ssize_t length = sys::read(fd, buffer, sizeof(buffer));
+		if (length < 0 && errno == EINTR)
+			continue;
+		if (length <= 0) {
+			status = length < 0 ? status_from_errno(errno) : B_OK;
+			break;
+		}
+		content->append(buffer, length);
+	}
+	sys::close(fd);
+	return status;
+}
+
+// Calls `consume` with each line of an index but comments, without its
 // newline. An index that cannot be read adds nothing: the database is what
 // can be read of it.
 template<typename Consumer>
 static void for_each_line(const std::string& path, Consumer consume)
 {
-	FILE* file = fopen(path.c_str(), "re");
-	if (file == nullptr)
+	std::string content;
+	if (read_file(path, &content) != B_OK)
 		return;
-	char* buffer = nullptr;
-	size_t capacity = 0;
-	ssize_t length;
-	while ((length = getline(&buffer, &capacity, file)) >= 0) {
-		std::string_view line(buffer, length);
-		if (!line.empty() && line.back() == '\n')
-			line.remove_suffix(1);
+	std::string_view rest(content);
+	while (!rest.empty()) {
+		size_t end = rest.find('\n');
+		std::string_view line = rest.substr(0, end);
+		rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
 		if (!line.empty() && line[0] != '#')
 			consume(line);
 	}
-	free(buffer);
-	fclose(file);
 }
 
 // Splits "first<separator>rest"; false when there is no separator.
@@ -161,45 +180,30 @@ static void XMLCALL type_file_end(void* data, const XML_Char*)
 	static_cast<TypeFileParse*>(data)->depth--;
 }
 
-static status_t parse_descriptor(int fd, XML_Parser parser)
-{
-	while (true) {
-		void* buffer = XML_GetBuffer(parser, 16384);
-		if (buffer == nullptr)
-			return B_NO_MEMORY;
-		ssize_t length = read(fd, buffer, 16384);
-		if (length < 0 && errno == EINTR)
-			continue;
-		if (length < 0)
-			return status_from_errno(errno);
-		if (XML_ParseBuffer(parser, static_cast<int>(length), length == 0) != XML_STATUS_OK)
-			return B_BAD_VALUE;
-		if (length == 0)
-			return B_OK;
-	}
-}
-
 // Reads the globs of one type's file. B_ENTRY_NOT_FOUND when the file is
 // missing or describes no single type, so the next directory is asked.
 static status_t read_type_file(const std::string& path, std::vector<std::string>* extensions)
 {
-	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return errno == ENOTDIR ? B_ENTRY_NOT_FOUND : status_from_errno(errno);
+	std::string content;
+	status_t status = read_file(path, &content);
+	if (status == B_NOT_A_DIRECTORY)
+		return B_ENTRY_NOT_FOUND;
+	if (status != B_OK)
+		return status;
 	XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
-	status_t status = B_NO_MEMORY;
+	if (parser == nullptr)
+		return B_NO_MEMORY;
 	TypeFileParse parse;
 	parse.extensions = extensions;
-	if (parser != nullptr) {
-		XML_SetUserData(parser, &parse);
-		XML_SetElementHandler(parser, type_file_start, type_file_end);
-		status = parse_descriptor(fd, parser);
-		XML_ParserFree(parser);
-	}
-	close(fd);
-	if (status == B_OK && !parse.isTypeFile)
-		return B_ENTRY_NOT_FOUND;
-	return status;
+	XML_SetUserData(parser, &parse);
+	XML_SetElementHandler(parser, type_file_start, type_file_end);
+	bool parsed = content.size() <= INT_MAX
+		&& XML_Parse(parser, content.data(), static_cast<int>(content.size()), true)
+			== XML_STATUS_OK;
+	XML_ParserFree(parser);
+	if (!parsed)
+		return B_BAD_VALUE;
+	return parse.isTypeFile ? B_OK : B_ENTRY_NOT_FOUND;
 }
 
 MimeDatabase& MimeDatabase::Default()

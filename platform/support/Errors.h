@@ -36,6 +36,7 @@ constexpr status_t B_BUSY = B_GENERAL_ERROR_BASE + 0xE;
 constexpr status_t B_NOT_ALLOWED = B_GENERAL_ERROR_BASE + 0xF;
 
 constexpr status_t B_BAD_THREAD_ID = B_OS_ERROR_BASE + 0x300;
+constexpr status_t B_BAD_THREAD_STATE = B_OS_ERROR_BASE + 0x301;
 constexpr status_t B_BAD_PORT_ID = B_OS_ERROR_BASE + 0x700;
 
 constexpr status_t B_BAD_REPLY = B_APP_ERROR_BASE + 0x0;

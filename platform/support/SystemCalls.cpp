@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <string>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ constexpr int kCallCount = static_cast<int>(Call::Count);
 constexpr const char* kCallNames[kCallCount] = {
 	"open", "openat", "close", "dup", "read", "write", "fstat", "fstatat",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
-	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr",
+	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 };
 
 std::atomic<int> sArmedCount{0};
@@ -244,6 +245,17 @@ int fsetxattr(int fd, const char* name, const void* value, size_t size, int flag
 int fremovexattr(int fd, const char* name)
 {
 	return injected(Call::FRemoveXattr) ? -1 : ::fremovexattr(fd, name);
+}
+
+int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
+	struct passwd** found)
+{
+	int error = take_fault(Call::GetPwUidR);
+	if (error != 0) {
+		*found = nullptr;
+		return error;
+	}
+	return ::getpwuid_r(user, entry, buffer, size, found);
 }
 
 }  // namespace sys

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+struct passwd;
+
 namespace sys {
 
 enum class Call {
@@ -37,6 +39,7 @@ enum class Call {
 	FGetXattr,
 	FSetXattr,
 	FRemoveXattr,
+	GetPwUidR,
 	Count
 };
 
@@ -66,5 +69,8 @@ char* getcwd(char* buffer, size_t size);
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
 int fremovexattr(int fd, const char* name);
+// Returns the error rather than setting errno, as the C library does.
+int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
+	struct passwd** found);
 
 }  // namespace sys
