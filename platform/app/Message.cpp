@@ -8,7 +8,7 @@
 //      4  uint32 version     1
 //      8  uint32 what
 //     12  uint32 body size   the bytes that follow, at most 64 MiB
-//   body: the fields in the order they were first added, each
+//   body: the fields in the order they were first added, at most 4096, each
 //     uint32 type code, uint32 name length, the name (no NUL in it),
 //     uint32 value count (at least 1), then for each value
 //     uint32 size and that many bytes
@@ -40,6 +40,9 @@ static constexpr size_t kHeaderSize = 16;
 static constexpr size_t kMaxBodySize = 64 * 1024 * 1024;
 // Deeper messages are refused, so that reading one cannot exhaust the stack.
 static constexpr int kMaxNesting = 64;
+// Each field costs far more memory than its bytes; the bound keeps what a
+// hostile message can make us allocate to a small multiple of its size.
+static constexpr size_t kMaxFields = 4096;
 static constexpr size_t kRefNumbersSize = 16;
 
 static uint64 get_le(const char* bytes, int count)
@@ -587,8 +590,11 @@ status_t BMessage::_AddValue(const char* name, type_code type, std::string value
 	status_t status = _CheckValue(type, value.data(), value.size(), 0);
 	if (status != B_OK)
 		return status;
-	if (field == nullptr)
+	if (field == nullptr) {
+		if (fFields.size() >= kMaxFields)
+			return B_NO_MEMORY;
 		field = &fFields.emplace_back(Field{name, type, {}});
+	}
 	field->values.push_back(std::move(value));
 	return B_OK;
 }
@@ -659,7 +665,7 @@ status_t BMessage::_ParseBody(const char* body, size_t size, int depth,
 		std::string_view nameText(name, nameLength);
 		// A field has a value, and one name is one field.
 		if (type == B_ANY_TYPE || count == 0 || nameText.find('\0') != nameText.npos
-			|| !names.insert(nameText).second)
+			|| !names.insert(nameText).second || names.size() > kMaxFields)
 			return B_BAD_VALUE;
 		Field* field = fields != nullptr
 			? &fields->emplace_back(Field{std::string(nameText), type, {}}) : nullptr;

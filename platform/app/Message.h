@@ -27,6 +27,8 @@ public:
 
 	uint32 what;
 
+	// A message holds at most 4096 names; a value under one more gives
+	// B_NO_MEMORY. Messages nest at most 64 deep.
 	status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes);
 	status_t AddBool(const char* name, bool value);
 	status_t AddInt8(const char* name, int8 value);
@@ -75,6 +77,8 @@ public:
 
 	ssize_t FlattenedSize() const;
 	status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
+	// Replaces the whole message; on failure it is left as it was. Bytes
+	// after the message are not read.
 	status_t Unflatten(BDataIO* stream);
 	status_t Unflatten(const void* buffer, size_t size);
 
