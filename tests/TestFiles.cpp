@@ -142,4 +142,50 @@ std::string RunShell(const std::string& command, int* exitStatus)
 	return output;
 }
 
+static std::string ReadAndRemove(const std::string& path)
+{
+	std::string content = ReadFile(path);
+	unlink(path.c_str());
+	return content;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv,
+	const std::vector<std::string>& environment, int seconds)
+{
+	char outPattern[] = "/tmp/tailwright-out-XXXXXX";
+	char errPattern[] = "/tmp/tailwright-err-XXXXXX";
+	int out = mkstemp(outPattern);
+	int err = mkstemp(errPattern);
+	pid_t child = fork();
+	if (child == 0) {
+		for (const auto& setting : environment) {
+			size_t equals = setting.find('=');
+			if (equals == std::string::npos)
+				unsetenv(setting.c_str());
+			else
+				setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+		}
+		int input = open("/dev/null", O_RDONLY);
+		dup2(input, STDIN_FILENO);
+		dup2(out, STDOUT_FILENO);
+		dup2(err, STDERR_FILENO);
+		std::vector<char*> args;
+		for (const auto& word : argv)
+			args.push_back(const_cast<char*>(word.c_str()));
+		args.push_back(nullptr);
+		alarm(seconds);  // survives exec: the watchdog
+		execvp(args[0], args.data());
+		_exit(127);
+	}
+	close(out);
+	close(err);
+	int status = 0;
+	waitpid(child, &status, 0);
+	ProgramRun run;
+	run.out = ReadAndRemove(outPattern);
+	run.err = ReadAndRemove(errPattern);
+	run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return run;
+}
+
 }  // namespace testing_files

@@ -50,4 +50,17 @@ template<typename Body> std::string CaptureStdout(Body body)
 // Runs a command line through /bin/sh, returning what it printed on stdout.
 std::string RunShell(const std::string& command, int* exitStatus = nullptr);
 
+// What a program printed and how it ended.
+struct ProgramRun {
+	std::string out;
+	std::string err;
+	int exitStatus = -1;  // -1: killed by a signal, or by the watchdog
+};
+
+// Runs `argv` (argv[0] a path, or a name looked up on PATH) with standard
+// input from /dev/null, after setting each "NAME=value" of `environment` and
+// unsetting each bare "NAME"; killed after `seconds`.
+ProgramRun RunProgram(const std::vector<std::string>& argv,
+	const std::vector<std::string>& environment = {}, int seconds = 60);
+
 }  // namespace testing_files

@@ -137,7 +137,7 @@ static bool implicitly_under(const std::string& type, const std::string& parent)
 
 // A type names a file below a mime directory only as "media/subtype",
 // neither half able to climb out of it.
-static bool is_file_name(const std::string& type)
+static bool names_a_type_file(const std::string& type)
 {
 	size_t slash = type.find('/');
 	return slash != std::string::npos && slash > 0 && type[0] != '.'
@@ -151,6 +151,8 @@ struct TypeFileParse {
 	std::vector<std::string>* extensions;
 };
 
+// The parser gives names as "namespace local"; only the local part counts,
+// so that a file written with a prefix reads the same.
 static std::string_view local_name(const XML_Char* name)
 {
 	std::string_view qualified(name);
@@ -186,7 +188,7 @@ static status_t read_type_file(const std::string& path, std::vector<std::string>
 {
 	std::string content;
 	status_t status = read_file(path, &content);
-	if (status == B_NOT_A_DIRECTORY)
+	if (status == B_NOT_A_DIRECTORY || status == B_IS_A_DIRECTORY)
 		return B_ENTRY_NOT_FOUND;
 	if (status != B_OK)
 		return status;
@@ -271,7 +273,7 @@ std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& exte
 
 MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
 {
-	if (!is_file_name(type))
+	if (!names_a_type_file(type))
 		return TypeInfo{B_ENTRY_NOT_FOUND, {}};
 	std::lock_guard<std::mutex> lock(fTypesLock);
 	auto cached = fTypes.find(type);

@@ -1,0 +1,42 @@
+#include "MagicTypeNames.h"
+
+#include <cstring>
+
+// Rows are found by running libmagic on real files: the left name is what it
+// says, unknown to the database; the right one is the database's type for the
+// same content. The tests hold every row to both halves of that.
+static constexpr MagicTypeName kTypeNames[] = {
+	{"application/vnd.ms-opentype", "font/otf"},
+	{"application/x-bytecode.python", "application/x-python-bytecode"},
+	{"application/x-dosexec", "application/x-ms-dos-executable"},
+	{"application/x-pie-executable", "application/x-executable"},
+	{"audio/x-hx-aac-adts", "audio/aac"},
+	{"font/sfnt", "font/ttf"},
+	{"font/x-postscript-pfb", "application/x-font-type1"},
+	{"image/x-ms-bmp", "image/bmp"},
+	{"image/x-portable-greymap", "image/x-portable-graymap"},
+	{"text/x-awk", "application/x-awk"},
+	{"text/x-c++", "text/x-c++src"},
+	{"text/x-gawk", "application/x-awk"},
+	{"text/x-m4", "application/x-m4"},
+	{"text/x-nawk", "application/x-awk"},
+	{"text/x-objective-c", "text/x-objcsrc"},
+	{"text/x-php", "application/x-php"},
+	{"text/x-ruby", "application/x-ruby"},
+	{"text/x-script.python", "text/x-python3"},
+	{"text/x-shellscript", "application/x-shellscript"},
+	{"video/MP2T", "video/mp2t"},
+};
+
+std::span<const MagicTypeName> magic_type_names()
+{
+	return kTypeNames;
+}
+
+const char* database_name_for_magic_type(const char* magicType)
+{
+	for (const MagicTypeName& name : kTypeNames)
+		if (strcmp(name.magic, magicType) == 0)
+			return name.database;
+	return magicType;
+}

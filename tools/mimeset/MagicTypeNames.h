@@ -1,0 +1,18 @@
+// The names libmagic gives some types where the freedesktop database has
+// names of its own. Aliases the database lists itself are not repeated here:
+// mimeset resolves those through the database.
+#pragma once
+
+#include <span>
+
+struct MagicTypeName {
+	const char* magic;
+	const char* database;
+};
+
+// The whole table, for the test that checks it against the database.
+std::span<const MagicTypeName> magic_type_names();
+
+// The database's name for a type as libmagic names it; the name itself when
+// the two agree or the database has no such type.
+const char* database_name_for_magic_type(const char* magicType);

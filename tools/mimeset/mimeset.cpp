@@ -1,0 +1,181 @@
+// mimeset: gives a file that has no type the type its content shows.
+//
+// `mimeset FILE` opens FILE itself, never a file a symbolic link points to,
+// and only when it is a regular file. When the file has no type attribute
+// yet, libmagic reads its content, the type is named as the freedesktop
+// database names it, and that name is written as the attribute,
+// NUL-terminated. Content that names no format (empty files, plain text,
+// unrecognised bytes) gets no type, so that a caller's "no type found" path
+// applies. The content is only read. It runs once for every file corrected,
+// so it loads no more than it needs: the magic database and the aliases.
+// Exit status: 0 when done (a type written, one already there, or none
+// found), 1 when the file cannot be examined or written, 2 for a usage error.
+
+#include "MagicTypeNames.h"
+
+#include <MimeType.h>
+#include <Node.h>
+
+#include <magic.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const char* const kTypeAttribute = "BEOS:TYPE";
+
+// A node on the descriptor mimeset opened and checked itself, so that the
+// attribute lands on the very file that was examined.
+class CheckedNode : public BNode {
+public:
+	explicit CheckedNode(int fd)
+	{
+		fFd = fd;
+		fStatus = B_OK;
+	}
+};
+
+// The path as one line of text, whatever bytes it holds.
+static std::string printable(const char* path)
+{
+	std::string text;
+	for (const unsigned char* c = reinterpret_cast<const unsigned char*>(path); *c != '\0'; c++) {
+		if (*c >= ' ' && *c < 0x7F && *c != '\\') {
+			text += static_cast<char>(*c);
+			continue;
+		}
+		char escape[5];
+		snprintf(escape, sizeof(escape), "\\x%02X", *c);
+		text += escape;
+	}
+	return text;
+}
+
+static void fail(const char* path, const char* what, const char* why)
+{
+	fprintf(stderr, "mimeset: %s '%s': %s\n", what, printable(path).c_str(), why);
+}
+
+static const char* status_text(status_t status)
+{
+	switch (status) {
+		case B_PERMISSION_DENIED: return strerror(EACCES);
+		case B_NOT_ALLOWED: return strerror(EPERM);
+		case B_DEVICE_FULL: return strerror(ENOSPC);
+		case B_NOT_SUPPORTED: return "the file system keeps no attributes";
+		case B_NO_MEMORY: return strerror(ENOMEM);
+		default: return "unexpected error";
+	}
+}
+
+// The descriptor of the regular file at `path` itself, or -1 after saying why.
+static int open_regular_file(const char* path, struct stat* status)
+{
+	// O_NONBLOCK: a FIFO must not hold the opening until it is refused.
+	int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0) {
+		struct stat link;
+		bool isLink = errno == ELOOP && lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
+		fail(path, "cannot open", isLink ? "it is a symbolic link" : strerror(errno));
+		return -1;
+	}
+	if (fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+		fail(path, "cannot type", "not a regular file");
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+// Whether the file has a type already; false with `error` set when the
+// attributes cannot be read.
+static bool has_type(const BNode& node, const char* path, bool* error)
+{
+	attr_info info;
+	status_t status = node.GetAttrInfo(kTypeAttribute, &info);
+	*error = status != B_OK && status != B_ENTRY_NOT_FOUND;
+	if (*error)
+		fail(path, "cannot read the attributes of", status_text(status));
+	return status == B_OK;
+}
+
+// libmagic's type for the content; false after saying why.
+static bool detect_type(int fd, const char* path, std::string* type)
+{
+	magic_t cookie = magic_open(MAGIC_MIME_TYPE | MAGIC_ERROR);
+	if (cookie == nullptr) {
+		fail(path, "cannot type", strerror(errno));
+		return false;
+	}
+	const char* detected = nullptr;
+	if (magic_load(cookie, nullptr) == 0)
+		detected = magic_descriptor(cookie, fd);
+	if (detected == nullptr) {
+		const char* why = magic_error(cookie);
+		fail(path, "cannot detect the type of", why != nullptr ? why : "libmagic failed");
+	} else
+		*type = detected;
+	magic_close(cookie);
+	return detected != nullptr;
+}
+
+// The freedesktop database's name for a type libmagic detected.
+static bool database_name(const std::string& detected, const char* path, BString* type)
+{
+	BMimeType mime(database_name_for_magic_type(detected.c_str()));
+	if (mime.GetCanonicalType(type) != B_OK) {
+		fail(path, "cannot type", ("libmagic named no valid type: " + detected).c_str());
+		return false;
+	}
+	return true;
+}
+
+// Content that names no format gets no type.
+static bool names_a_format(const BString& type)
+{
+	return type != "text/plain" && type != "application/octet-stream"
+		&& type != "inode/x-empty" && type != "application/x-empty";
+}
+
+static bool write_type(BNode* node, const char* path, const BString& type)
+{
+	ssize_t written = node->WriteAttr(kTypeAttribute, B_MIME_STRING_TYPE, 0, type.String(),
+		type.Length() + 1);
+	if (written < 0)
+		fail(path, "cannot write the type of", status_text(static_cast<status_t>(written)));
+	return written >= 0;
+}
+
+int main(int argc, char** argv)
+{
+	if (argc != 2) {
+		fprintf(stderr, "usage: mimeset FILE\n");
+		return 2;
+	}
+	const char* path = argv[1];
+
+	struct stat status;
+	int fd = open_regular_file(path, &status);
+	if (fd < 0)
+		return 1;
+	CheckedNode node(fd);
+
+	bool error = false;
+	if (has_type(node, path, &error) || error)
+		return error ? 1 : 0;
+	if (status.st_size == 0)
+		return 0;
+
+	std::string detected;
+	BString type;
+	if (!detect_type(fd, path, &detected) || !database_name(detected, path, &type))
+		return 1;
+	if (!names_a_format(type))
+		return 0;
+
+	return write_type(&node, path, type) ? 0 : 1;
+}
