@@ -1,0 +1,371 @@
+#include <LaunchChannel.h>
+
+#include <AppDefs.h>
+#include <DataIO.h>
+#include <Message.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// How long a sender waits for the instance to take a launch, and a
+// receiver for the bytes of one.
+static const bigtime_t kAnswerPatience = 5000000;
+static const bigtime_t kPeerPatience = 3000000;
+// An instance found but not yet listening is retried for this long.
+static const bigtime_t kStartPatience = 2000000;
+static const bigtime_t kRetryDelay = 20000;
+static const char kTaken = 'k';
+
+namespace {
+
+// Closes a descriptor at the end of its scope.
+struct Descriptor {
+	explicit Descriptor(int value) : fd(value) {}
+	~Descriptor()
+	{
+		if (fd >= 0)
+			close(fd);
+	}
+	int fd;
+};
+
+}  // namespace
+
+static status_t last_error()
+{
+	return status_from_errno(errno);
+}
+
+// The directory must be ours alone: a directory, not a link, owned by us,
+// closed to everybody else.
+static status_t prepare_private_directory(const std::string& path)
+{
+	if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+		return last_error();
+	struct stat status;
+	if (lstat(path.c_str(), &status) != 0)
+		return last_error();
+	if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 077) != 0)
+		return B_NOT_ALLOWED;
+	return B_OK;
+}
+
+static std::string channel_directory()
+{
+	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	if (runtime != nullptr && runtime[0] != '\0')
+		return std::string(runtime) + "/app-launch";
+	return "/tmp/app-launch-" + std::to_string(getuid());
+}
+
+// Signatures are case-insensitive MIME types; the name keeps what is safe.
+static std::string sanitised(const char* signature)
+{
+	std::string name;
+	for (const char* c = signature; *c != '\0'; c++) {
+		unsigned char byte = static_cast<unsigned char>(*c);
+		name += isalnum(byte) || byte == '.' || byte == '-' ? static_cast<char>(tolower(byte)) : '_';
+	}
+	return name;
+}
+
+static status_t make_address(const BString& path, sockaddr_un* address)
+{
+	*address = {};
+	address->sun_family = AF_UNIX;
+	if (static_cast<size_t>(path.Length()) >= sizeof(address->sun_path))
+		return B_NAME_TOO_LONG;
+	memcpy(address->sun_path, path.String(), path.Length() + 1);
+	return B_OK;
+}
+
+static bool peer_is_our_user(int socket)
+{
+	ucred credentials;
+	socklen_t length = sizeof(credentials);
+	if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+		return false;
+	return credentials.uid == getuid();
+}
+
+static status_t send_all(int socket, const void* data, size_t size)
+{
+	const char* bytes = static_cast<const char*>(data);
+	while (size > 0) {
+		ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+		if (sent < 0) {
+			if (errno == EINTR)
+				continue;
+			return last_error();
+		}
+		bytes += sent;
+		size -= sent;
+	}
+	return B_OK;
+}
+
+LaunchChannel::LaunchChannel(const char* signature)
+	:
+	fSignature(signature),
+	fLockFd(-1),
+	fListenFd(-1),
+	fStopFd(-1),
+	fListener(B_BAD_THREAD_ID)
+{
+}
+
+LaunchChannel::~LaunchChannel()
+{
+	Close();
+}
+
+status_t LaunchChannel::GetAddress(const char* signature, BString* socketPath,
+	BString* lockPath)
+{
+	if (signature == nullptr || signature[0] == '\0')
+		return B_BAD_VALUE;
+	std::string directory = channel_directory();
+	status_t status = prepare_private_directory(directory);
+	if (status != B_OK)
+		return status;
+	std::string base = directory + "/" + sanitised(signature);
+	socketPath->SetTo((base + ".socket").c_str());
+	lockPath->SetTo((base + ".lock").c_str());
+	sockaddr_un address;
+	return make_address(*socketPath, &address);
+}
+
+status_t LaunchChannel::Open(const BMessage& launch, Receiver receiver, bool* handedOver)
+{
+	*handedOver = false;
+	status_t status = GetAddress(fSignature.String(), &fSocketPath, &fLockPath);
+	if (status != B_OK)
+		return status;
+	fReceiver = receiver;
+	bigtime_t deadline = system_time() + kStartPatience;
+	while (true) {
+		status = _Claim();
+		if (status == B_OK) {
+			status = _Listen();
+			if (status != B_OK)
+				Close();
+			return status;
+		}
+		if (status != B_BUSY)
+			return status;
+		// Another process holds the lock: the instance, or one that just
+		// started or is ending; it may not listen (yet, or any more).
+		if (_HandOver(launch) == B_OK) {
+			*handedOver = true;
+			return B_OK;
+		}
+		if (system_time() >= deadline)
+			return B_TIMED_OUT;
+		snooze(kRetryDelay);
+	}
+}
+
+status_t LaunchChannel::_Claim()
+{
+	fLockFd = open(fLockPath.String(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+	if (fLockFd < 0)
+		return last_error();
+	if (flock(fLockFd, LOCK_EX | LOCK_NB) == 0)
+		return B_OK;
+	status_t status = errno == EWOULDBLOCK ? B_BUSY : last_error();
+	close(fLockFd);
+	fLockFd = -1;
+	return status;
+}
+
+status_t LaunchChannel::_Listen()
+{
+	sockaddr_un address;
+	status_t status = make_address(fSocketPath, &address);
+	if (status != B_OK)
+		return status;
+	// We hold the lock, so whatever socket is there is a dead instance's.
+	if (unlink(fSocketPath.String()) != 0 && errno != ENOENT)
+		return last_error();
+	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (fListenFd < 0)
+		return last_error();
+	if (bind(fListenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+		|| listen(fListenFd, 8) != 0) {
+		return last_error();
+	}
+	fStopFd = eventfd(0, EFD_CLOEXEC);
+	if (fStopFd < 0)
+		return last_error();
+	thread_id listener = spawn_thread(_ListenerEntry, "launch listener", B_NORMAL_PRIORITY, this);
+	if (listener < 0)
+		return listener;
+	fListener = listener;
+	return resume_thread(listener);
+}
+
+void LaunchChannel::Close()
+{
+	if (fListener >= 0) {
+		uint64_t stop = 1;
+		if (write(fStopFd, &stop, sizeof(stop)) == sizeof(stop)) {
+			status_t exitValue;
+			wait_for_thread(fListener, &exitValue);
+		}
+		fListener = B_BAD_THREAD_ID;
+	}
+	// The socket is removed while the lock still says it is ours.
+	if (fListenFd >= 0) {
+		unlink(fSocketPath.String());
+		close(fListenFd);
+		fListenFd = -1;
+	}
+	if (fStopFd >= 0) {
+		close(fStopFd);
+		fStopFd = -1;
+	}
+	if (fLockFd >= 0) {
+		close(fLockFd);
+		fLockFd = -1;
+	}
+}
+
+status_t LaunchChannel::_HandOver(const BMessage& launch) const
+{
+	sockaddr_un address;
+	status_t status = make_address(fSocketPath, &address);
+	if (status != B_OK)
+		return status;
+	BMallocIO bytes;
+	status = launch.Flatten(&bytes);
+	if (status != B_OK)
+		return status;
+	Descriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+	if (connection.fd < 0)
+		return last_error();
+	// The send timeout also bounds a connect to an instance whose backlog is full.
+	timeval patience = {kAnswerPatience / 1000000, kAnswerPatience % 1000000};
+	setsockopt(connection.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+	setsockopt(connection.fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+	if (connect(connection.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+		return last_error();
+	if (!peer_is_our_user(connection.fd))
+		return B_NOT_ALLOWED;
+	status = send_all(connection.fd, bytes.Buffer(), bytes.BufferLength());
+	if (status != B_OK)
+		return status;
+	if (shutdown(connection.fd, SHUT_WR) != 0)
+		return last_error();
+	char answer = 0;
+	ssize_t received;
+	do
+		received = recv(connection.fd, &answer, 1, 0);
+	while (received < 0 && errno == EINTR);
+	if (received < 0)
+		return last_error();
+	return received == 1 && answer == kTaken ? B_OK : B_BAD_REPLY;
+}
+
+status_t LaunchChannel::_ListenerEntry(void* channel)
+{
+	static_cast<LaunchChannel*>(channel)->_Serve();
+	return B_OK;
+}
+
+void LaunchChannel::_Serve()
+{
+	while (true) {
+		pollfd watched[2] = {{fListenFd, POLLIN, 0}, {fStopFd, POLLIN, 0}};
+		if (poll(watched, 2, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			return;
+		}
+		if (watched[1].revents != 0)
+			return;
+		int connection = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+		if (connection < 0) {
+			// Out of descriptors, say: do not spin on a socket that stays readable.
+			if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN)
+				snooze(100000);
+			continue;
+		}
+		_Answer(connection);
+		close(connection);
+	}
+}
+
+void LaunchChannel::_Answer(int connection)
+{
+	if (!peer_is_our_user(connection))
+		return;
+	BMessage launch;
+	if (_ReadLaunch(connection, &launch) != B_OK || fReceiver(launch) != B_OK)
+		return;
+	send_all(connection, &kTaken, 1);
+}
+
+// Reads until the peer shuts down its side, for a bounded time and size;
+// a stop of the listener cuts it short.
+status_t LaunchChannel::_ReadLaunch(int connection, BMessage* launch) const
+{
+	std::string bytes;
+	char buffer[16384];
+	bigtime_t deadline = system_time() + kPeerPatience;
+	while (true) {
+		bigtime_t left = deadline - system_time();
+		if (left <= 0)
+			return B_TIMED_OUT;
+		pollfd watched[2] = {{connection, POLLIN, 0}, {fStopFd, POLLIN, 0}};
+		int ready = poll(watched, 2, static_cast<int>(left / 1000) + 1);
+		if (ready < 0 && errno != EINTR)
+			return last_error();
+		if (watched[1].revents != 0)
+			return B_INTERRUPTED;
+		if (ready <= 0)
+			continue;
+		ssize_t received = recv(connection, buffer, sizeof(buffer), MSG_DONTWAIT);
+		if (received < 0) {
+			if (errno == EINTR || errno == EAGAIN)
+				continue;
+			return last_error();
+		}
+		if (received == 0)
+			return ParseLaunch(bytes.data(), bytes.size(), launch);
+		if (bytes.size() + received > kMaxLaunchSize)
+			return B_BAD_VALUE;
+		bytes.append(buffer, received);
+	}
+}
+
+status_t LaunchChannel::ParseLaunch(const void* data, size_t size, BMessage* launch)
+{
+	if (size > kMaxLaunchSize)
+		return B_BAD_VALUE;
+	status_t status = launch->Unflatten(data, size);
+	if (status != B_OK)
+		return status;
+	if (launch->what == B_SILENT_RELAUNCH)
+		return B_OK;
+	type_code type;
+	int32 count;
+	if (launch->what == B_REFS_RECEIVED && launch->GetInfo("refs", &type, &count) == B_OK
+		&& type == B_REF_TYPE && count > 0) {
+		return B_OK;
+	}
+	launch->MakeEmpty();
+	launch->what = 0;
+	return B_BAD_VALUE;
+}
