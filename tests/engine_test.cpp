@@ -232,7 +232,7 @@ TEST_F(EngineTest, FailingTypeRemovalPutsTheOldNameBack)
 {
 	std::string path = Place("holiday.jpg", PngBytes());
 	SetRawAttribute(path, "BEOS:TYPE", std::string("image/jpeg") + '\0');
-	sys::InjectFault(sys::Call::fremovexattr, EACCES);
+	sys::InjectFault(sys::Call::FRemoveXattr, EACCES);
 	Correction result = Correct("holiday.jpg", "image/jpeg");
 	EXPECT_EQ(result.printed, "file->RemoveAttr(BEOS:TYPE) B_PERMISSION_DENIED \n");
 	EXPECT_EQ(result.finalName, "holiday.jpg");

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <Point.h>
+#include <SupportDefs.h>
+
+#include <cmath>
 
 class BRect {
 public:
@@ -11,6 +14,8 @@ public:
 
 	float Width() const { return right - left; }
 	float Height() const { return bottom - top; }
+	int32 IntegerWidth() const { return static_cast<int32>(std::ceil(Width())); }
+	int32 IntegerHeight() const { return static_cast<int32>(std::ceil(Height())); }
 	BPoint LeftTop() const { return BPoint(left, top); }
 	BPoint RightBottom() const { return BPoint(right, bottom); }
 	bool IsValid() const { return left <= right && top <= bottom; }

@@ -1,0 +1,157 @@
+#!/bin/sh
+# The foundation benchmark: the engine against the floor of its design.
+#
+# For N = 1,000 and 10,000 real files it runs, on identical fresh copies of one
+# corpus, (1) the engine as the file manager runs it, one job over all files:
+# addon-host Tailwright FILE..., and (2) the floor: one process that for each
+# file renames it, runs a minimal libmagic detector through system(), reads
+# the attribute and renames it back. It prints files per second and peak
+# memory of both, whether the targets are met, and what one file costs in its
+# parts. The figures are information: the exit status is 0 once it has run.
+#
+# usage: bench/run.sh [BUILD_DIR [SEED]]    (default build, seed 1)
+set -eu
+
+ITERATIONS=200
+SIZES="1000 10000"
+RATIO_TARGET=0.8
+MEMORY_TOLERANCE=0.10
+
+die()
+{
+	echo "run.sh: $*" >&2
+	exit 1
+}
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" 2>/dev/null && pwd) || die "no build directory ${1:-build}"
+seed=${2:-1}
+for program in bin/addon-host bin/Tailwright bin/mimeset bench/floor bench/floor-detector; do
+	[ -x "$build/$program" ] || die "$build/$program is missing: build the whole tree first"
+done
+[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
+command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
+
+root=$(mktemp -d /tmp/tw-bench.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+trap 'exit 1' INT TERM
+mkdir "$root/config"
+export LC_ALL=C
+engine_path="$build/bin:$PATH"
+floor_path="$build/bench:$PATH"
+
+# Runs a command under /usr/bin/time; prints "seconds max-RSS-KiB". The RSS is
+# that of the largest single process of the command's tree, not a sum.
+measure()
+{
+	/usr/bin/time -f "%e %M" -o "$root/time" "$@" >>"$root/output" 2>&1 || true
+	cat "$root/time"
+}
+
+typed_count()
+{
+	getfattr -R -m '^user\.BEOS:TYPE$' -d "$1" 2>/dev/null | grep -c '^user\.BEOS:TYPE=' || true
+}
+
+divide()
+{
+	awk -v a="$1" -v b="$2" -v scale="${3:-1}" 'BEGIN { printf "%.2f", (b > 0 ? a * scale / b : 0) }'
+}
+
+now_ns()
+{
+	date +%s%N
+}
+
+# Milliseconds one run of a command costs, from a loop of ITERATIONS in one shell.
+per_call_ms()
+{
+	start=$(now_ns)
+	i=0
+	while [ $i -lt "$ITERATIONS" ]; do
+		"$@" >/dev/null 2>&1 || true
+		i=$((i + 1))
+	done
+	divide "$(($(now_ns) - start))" "$ITERATIONS" 0.000001
+}
+
+# The same for a detector, run once on each of ITERATIONS untyped copies of
+# one file: mimeset does nothing to a file that already has a type.
+per_file_ms()
+{
+	copies="$root/copies-$1"
+	shift
+	mkdir "$copies"
+	i=0
+	while [ $i -lt "$ITERATIONS" ]; do
+		cp "$sample" "$copies/$i"
+		i=$((i + 1))
+	done
+	start=$(now_ns)
+	for copy in "$copies"/*; do
+		"$@" "$copy" >/dev/null 2>&1 || true
+	done
+	divide "$(($(now_ns) - start))" "$ITERATIONS" 0.000001
+}
+
+echo "Tailwright benchmark: build $build, seed $seed, $(nproc) cores (runs are sequential)"
+for n in $SIZES; do
+	"$here/make-corpus.sh" "$n" "$root/corpus-$n" "$seed" >"$root/manifest-$n"
+	cp -r "$root/corpus-$n" "$root/engine-$n"
+	cp -r "$root/corpus-$n" "$root/floor-$n"
+	ls "$root/corpus-$n" >"$root/names"
+
+	set -- "$root/engine-$n"/*
+	engine=$(XDG_CONFIG_HOME="$root/config" PATH=$engine_path \
+		measure "$build/bin/addon-host" "$build/bin/Tailwright" "$@")
+	set -- "$root/floor-$n"/*
+	floor=$(PATH=$floor_path measure "$build/bench/floor" "$@")
+
+	renamed=$(ls "$root/engine-$n" | comm -13 "$root/names" - | wc -l)
+	echo "$n $engine $floor $(typed_count "$root/engine-$n") $(typed_count "$root/floor-$n") $renamed" \
+		>>"$root/results"
+	rm -rf "$root/engine-$n" "$root/floor-$n"
+done
+
+# One image of the corpus, for the per-call costs.
+sample="$root/corpus-1000/$(awk -F '\t' '$2 == "png" { print $1; exit }' "$root/manifest-1000")"
+shell_ms=$(per_call_ms sh -c true)
+true_ms=$(per_call_ms /bin/true)
+mimeset_ms=$(PATH=$engine_path per_file_ms mimeset mimeset)
+detector_ms=$(PATH=$floor_path per_file_ms floor-detector floor-detector)
+cp "$sample" "$root/untyped"
+mimeset_kib=$(PATH=$engine_path measure mimeset "$root/untyped" | cut -d ' ' -f 2)
+mimeset_libraries=$(ldd "$build/bin/mimeset" | wc -l)
+
+echo
+printf '%7s %15s %14s %13s %16s %15s\n' N "engine files/s" "floor files/s" "engine/floor" \
+	"engine peak KiB" "floor peak KiB"
+while read -r n engine_s engine_kib floor_s floor_kib rest; do
+	printf '%7d %15s %14s %13s %16d %15d\n' "$n" "$(divide "$n" "$engine_s")" \
+		"$(divide "$n" "$floor_s")" "$(divide "$floor_s" "$engine_s")" "$engine_kib" "$floor_kib"
+done <"$root/results"
+
+echo
+awk -v target="$RATIO_TARGET" -v tolerance="$MEMORY_TOLERANCE" '
+	{
+		n[NR] = $1
+		ratio[NR] = $2 > 0 ? $4 / $2 : 0
+		kib[NR] = $3
+		typed[NR] = "engine typed " $6 " and renamed " $8 " of " $1 ", floor typed " $7
+	}
+	END {
+		for (i = 1; i <= NR; i++)
+			printf "target throughput >= %.1fx floor at N=%d: %.2f, %s (%s)\n", target, n[i], ratio[i],
+				(ratio[i] >= target ? "met" : "NOT met"), typed[i]
+		limit = kib[1] * (1 + tolerance)
+		printf "target peak memory at N=%d <= N=%d + %d%%: %d KiB vs %d KiB, %s\n", n[NR], n[1],
+			tolerance * 100, kib[NR], kib[1], (kib[NR] <= limit ? "met" : "NOT met")
+	}' "$root/results"
+echo "the engine peak is its largest single process; mimeset alone peaks at $mimeset_kib KiB"
+
+tail -n 1 "$root/results" | {
+	read -r n engine_s engine_kib floor_s rest
+	echo "per file at N=$n, ms: engine $(divide "$engine_s" "$n" 1000), floor $(divide "$floor_s" "$n" 1000);" \
+		"sh -c true $shell_ms, /bin/true $true_ms, mimeset alone $mimeset_ms" \
+		"($mimeset_libraries libraries), floor-detector alone $detector_ms (the last two on one PNG)"
+}

@@ -1,0 +1,16 @@
+# Run at install time, so that the file-manager actions name the programs
+# where they were really installed (cmake --install --prefix ...).
+set(TW_BINDIR "${CMAKE_INSTALL_PREFIX}/bin")
+set(share "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share")
+set(actions "${share}/tailwright/file-manager-actions")
+configure_file("${TW_DESKTOP_DIR}/nautilus-script.in" "${actions}/nautilus/Correct extensions" @ONLY)
+file(CHMOD "${actions}/nautilus/Correct extensions"
+	PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+	WORLD_READ WORLD_EXECUTE)
+configure_file("${TW_DESKTOP_DIR}/thunar-action.xml.in" "${actions}/thunar/uca-action.xml" @ONLY)
+configure_file("${TW_DESKTOP_DIR}/tailwright.nemo_action.in"
+	"${share}/nemo/actions/tailwright.nemo_action" @ONLY)
+configure_file("${TW_DESKTOP_DIR}/tailwright-servicemenu.desktop.in"
+	"${share}/kio/servicemenus/tailwright.desktop" @ONLY)
+file(CREATE_LINK Tailwright "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/tailwright" SYMBOLIC)
+message(STATUS "Installing: file-manager actions for ${TW_BINDIR}")

@@ -1,0 +1,206 @@
+// Alerts: a modal FLTK window with an icon, the text and the buttons, laid
+// out from the text's size. The window answers through a small record that
+// the waiting caller owns; once it has answered it touches nothing more.
+
+#include "AlertDriver.h"
+
+#include "DisplayDriver.h"
+#include "DisplayThread.h"
+#include "FltkLabel.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kIconSize = 32;
+constexpr int kMinimumWidth = 310;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonSpacing = 10;
+constexpr int kButtonPadding = 20;
+constexpr int kUsualButtonWidth = 75;
+
+struct Answer {
+	std::mutex lock;
+	std::condition_variable given;
+	bool done = false;
+	int32 pressed = B_ERROR;
+};
+
+struct IconLook {
+	const char* glyph;
+	uchar red, green, blue;
+};
+
+IconLook icon_look(alert_type type)
+{
+	switch (type) {
+		case B_IDEA_ALERT:
+			return {"?", 0x2e, 0x9a, 0x3c};
+		case B_WARNING_ALERT:
+			return {"!", 0xe0, 0x8a, 0x10};
+		case B_STOP_ALERT:
+			return {"X", 0xc8, 0x28, 0x28};
+		default:
+			return {"i", 0x2a, 0x62, 0xc4};
+	}
+}
+
+class AlertIcon : public Fl_Widget {
+public:
+	AlertIcon(int x, int y, IconLook look)
+		:
+		Fl_Widget(x, y, kIconSize, kIconSize),
+		fLook(look)
+	{
+	}
+
+protected:
+	void draw() override
+	{
+		fl_color(fl_rgb_color(fLook.red, fLook.green, fLook.blue));
+		fl_pie(x(), y(), w(), h(), 0, 360);
+		fl_color(FL_WHITE);
+		fl_font(FL_TIMES_BOLD, 24);
+		fl_draw(fLook.glyph, x(), y(), w(), h(), FL_ALIGN_CENTER, nullptr, 0);
+	}
+
+private:
+	IconLook fLook;
+};
+
+std::vector<int> button_widths(const AlertSpec& alert)
+{
+	fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+	std::vector<int> widths;
+	for (const std::string& label : alert.buttons) {
+		int width = static_cast<int>(fl_width(label.c_str())) + kButtonPadding;
+		if (alert.width == B_WIDTH_AS_USUAL)
+			width = std::max(width, kUsualButtonWidth);
+		widths.push_back(width);
+	}
+	if (alert.width == B_WIDTH_FROM_WIDEST)
+		std::fill(widths.begin(), widths.end(), *std::max_element(widths.begin(), widths.end()));
+	return widths;
+}
+
+class AlertWindow : public Fl_Double_Window {
+public:
+	AlertWindow(const AlertSpec& alert, Answer* answer)
+		:
+		Fl_Double_Window(kMinimumWidth, 100),
+		fAnswer(answer)
+	{
+		std::vector<int> widths = button_widths(alert);
+		int buttonsWidth = kButtonSpacing * static_cast<int>(widths.size() - 1);
+		for (int width : widths)
+			buttonsWidth += width;
+		const int width = std::max(kMinimumWidth, buttonsWidth + 2 * kMargin);
+		const bool hasIcon = alert.type != B_EMPTY_ALERT;
+		const int textLeft = kMargin + (hasIcon ? kIconSize + kMargin : 0);
+
+		std::string text = fltk_label(alert.text, false);
+		fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+		int textWidth = width - textLeft - kMargin;
+		int textHeight = 0;
+		fl_measure(text.c_str(), textWidth, textHeight, 0);
+		textWidth = width - textLeft - kMargin;
+		const int buttonsTop = kMargin + std::max(hasIcon ? kIconSize : 0, textHeight) + kMargin;
+		size(width, buttonsTop + kButtonHeight + kMargin);
+
+		if (hasIcon)
+			new AlertIcon(kMargin, kMargin, icon_look(alert.type));
+		Fl_Box* box = new Fl_Box(textLeft, kMargin, textWidth, textHeight);
+		box->copy_label(text.c_str());
+		box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+		_AddButtons(alert, widths, buttonsTop);
+		end();
+
+		copy_label(alert.title.c_str());
+		set_modal();
+		callback([](Fl_Widget*, void*) {});  // no closing but by a button
+		_Center();
+	}
+
+private:
+	struct Press {
+		AlertWindow* window;
+		int32 index;
+	};
+
+	// The buttons stand at the right in their order, so that Tab goes from
+	// left to right; the last one, the default, answers Return.
+	void _AddButtons(const AlertSpec& alert, const std::vector<int>& widths, int top)
+	{
+		int left = w() - kMargin - kButtonSpacing * static_cast<int>(widths.size() - 1);
+		for (int width : widths)
+			left -= width;
+		fPresses.resize(widths.size());
+		for (size_t i = 0; i < widths.size(); i++) {
+			Fl_Button* button = new Fl_Button(left, top, widths[i], kButtonHeight);
+			button->copy_label(fltk_label(alert.buttons[i], true).c_str());
+			fPresses[i] = {this, static_cast<int32>(i)};
+			button->callback(_Pressed, &fPresses[i]);
+			fDefault = button;
+			left += widths[i] + kButtonSpacing;
+		}
+		fDefault->shortcut(FL_Enter);
+	}
+
+	// On the screen that holds the pointer, a third of the way down.
+	void _Center()
+	{
+		int x, y, width, height;
+		Fl::screen_xywh(x, y, width, height);
+		position(x + (width - w()) / 2, y + (height - h()) / 3);
+	}
+
+	static void _Pressed(Fl_Widget*, void* data)
+	{
+		const Press* press = static_cast<const Press*>(data);
+		AlertWindow* window = press->window;
+		Answer* answer = window->fAnswer;
+		window->hide();
+		Fl::delete_widget(window);
+		std::lock_guard<std::mutex> lock(answer->lock);
+		answer->pressed = press->index;
+		answer->done = true;
+		answer->given.notify_one();
+	}
+
+public:
+	void ShowWithFocus()
+	{
+		show();
+		fDefault->take_focus();
+	}
+
+private:
+	Answer* fAnswer;
+	std::vector<Press> fPresses;
+	Fl_Button* fDefault = nullptr;
+};
+
+}  // namespace
+
+int32 AlertDriver::Go(const AlertSpec& alert)
+{
+	if (alert.buttons.empty() || DisplayDriver::Connect() != B_OK || DisplayThread::IsCurrent())
+		return B_ERROR;
+	Answer answer;
+	DisplayThread::Post([&] {
+		Fl_Group::current(nullptr);
+		(new AlertWindow(alert, &answer))->ShowWithFocus();
+	});
+	std::unique_lock<std::mutex> lock(answer.lock);
+	answer.given.wait(lock, [&] { return answer.done; });
+	return answer.pressed;
+}

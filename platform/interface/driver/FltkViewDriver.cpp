@@ -1,0 +1,253 @@
+// The widgets of views. Labels of controls are fitted into the fixed frames:
+// a label that does not fit at the usual size is drawn smaller, down to a
+// size still easy to read.
+
+#include "FltkViewDriver.h"
+
+#include "DisplayDriver.h"
+#include "DisplayThread.h"
+#include "FltkLabel.h"
+#include "FltkWindow.h"
+#include "WindowDriver.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/fl_draw.H>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int kSmallestLabelSize = 9;
+constexpr int kLabelMargin = 3;  // what FLTK keeps between a label and its frame
+constexpr int kBoxLabelInset = 8;  // from the box's left edge to its label
+constexpr int kBoxLabelGap = 2;  // between the label and the border on each side
+
+// A group whose border runs around it with the label set into the top edge.
+class BoxGroup : public Fl_Group {
+public:
+	BoxGroup(int width, int height, border_style border)
+		:
+		Fl_Group(0, 0, width, height),
+		fBorder(border)
+	{
+		box(FL_FLAT_BOX);
+		align(FL_ALIGN_INSIDE);
+	}
+
+protected:
+	void draw() override
+	{
+		if ((damage() & ~FL_DAMAGE_CHILD) != 0)
+			_DrawFrame();
+		draw_children();
+	}
+
+private:
+	void _DrawFrame()
+	{
+		fl_color(color());
+		fl_rectf(x(), y(), w(), h());
+		fl_font(labelfont(), labelsize());
+		const bool labelled = label() != nullptr && label()[0] != '\0';
+		const int top = y() + (labelled ? fl_height() / 2 : 0);
+		if (fBorder == B_FANCY_BORDER)
+			fl_draw_box(FL_ENGRAVED_FRAME, x(), top, w(), y() + h() - top, color());
+		else if (fBorder == B_PLAIN_BORDER)
+			fl_draw_box(FL_BORDER_FRAME, x(), top, w(), y() + h() - top, FL_DARK3);
+		if (!labelled)
+			return;
+		const int left = x() + kBoxLabelInset;
+		fl_color(color());
+		fl_rectf(left - kBoxLabelGap, y(), static_cast<int>(fl_width(label())) + 2 * kBoxLabelGap,
+			fl_height());
+		fl_color(labelcolor());
+		fl_draw(label(), left, y() + fl_height() - fl_descent());
+	}
+
+	border_style fBorder;
+};
+
+Fl_Group* make_group(int width, int height)
+{
+	Fl_Group* group = new Fl_Group(0, 0, width, height);
+	group->end();
+	group->box(FL_FLAT_BOX);
+	group->resizable(nullptr);
+	return group;
+}
+
+// A use of a control, for its window's thread.
+void control_used(Fl_Widget* widget, void* token)
+{
+	FltkWindow* window = dynamic_cast<FltkWindow*>(widget->window());
+	if (window == nullptr)
+		return;
+	BMessage used(kControlInvoked);
+	used.AddInt64("control", static_cast<int64>(reinterpret_cast<intptr_t>(token)));
+	if (widget->type() == FL_RADIO_BUTTON)
+		used.AddInt32("value", static_cast<Fl_Button*>(widget)->value());
+	window->Deliver(used);
+}
+
+Fl_Widget* make_control(Fl_Button* button, bool navigable, const void* control, Fl_When when)
+{
+	button->visible_focus(navigable ? 1 : 0);
+	button->when(when);
+	button->callback(control_used, const_cast<void*>(control));
+	return button;
+}
+
+// The width the label of a round button has beside its indicator, which is
+// as wide as the label is high.
+int label_room(const Fl_Widget* widget, int size)
+{
+	const int frame = Fl::box_dw(widget->box()) + 2 * kLabelMargin;
+	if (dynamic_cast<const Fl_Round_Button*>(widget) != nullptr)
+		return widget->w() - size - frame - 4;
+	return widget->w() - frame;
+}
+
+void fit_label(Fl_Widget* widget, const std::string& text)
+{
+	int size = FL_NORMAL_SIZE;
+	for (; size > kSmallestLabelSize; size--) {
+		fl_font(widget->labelfont(), size);
+		if (fl_width(text.c_str()) <= label_room(widget, size))
+			break;
+	}
+	widget->labelsize(size);
+}
+
+}  // namespace
+
+FltkViewDriver::FltkViewDriver(BRect frame, Maker maker)
+	:
+	fLeft(static_cast<int>(frame.left)),
+	fTop(static_cast<int>(frame.top)),
+	fWidget(nullptr)
+{
+	const int width = frame.IntegerWidth() + 1;
+	const int height = frame.IntegerHeight() + 1;
+	DisplayThread::Post([this, width, height, maker = std::move(maker)] {
+		Fl_Group::current(nullptr);
+		fWidget = maker(width, height);
+	});
+}
+
+void FltkViewDriver::AddChild(ViewDriver* child, ViewDriver* before)
+{
+	FltkViewDriver* widgetChild = static_cast<FltkViewDriver*>(child);
+	FltkViewDriver* widgetBefore = static_cast<FltkViewDriver*>(before);
+	DisplayThread::Post([this, widgetChild, widgetBefore] {
+		widgetChild->PlaceIn(fWidget->as_group(), widgetBefore);
+	});
+}
+
+void FltkViewDriver::PlaceIn(Fl_Group* parent, FltkViewDriver* before)
+{
+	const bool inWindow = parent->as_window() != nullptr;
+	const int originX = inWindow ? 0 : parent->x();
+	const int originY = inWindow ? 0 : parent->y();
+	fWidget->position(originX + fLeft, originY + fTop);
+	if (before != nullptr)
+		parent->insert(*fWidget, before->fWidget);
+	else
+		parent->add(fWidget);
+	parent->redraw();
+}
+
+void FltkViewDriver::RemoveFromParent()
+{
+	DisplayThread::Post([this] {
+		if (Fl_Group* parent = fWidget->parent()) {
+			parent->remove(fWidget);
+			parent->redraw();
+		}
+	});
+}
+
+void FltkViewDriver::SetViewColor(rgb_color color)
+{
+	DisplayThread::Post([this, color] {
+		fWidget->color(fl_rgb_color(color.red, color.green, color.blue));
+		fWidget->redraw();
+	});
+}
+
+void FltkViewDriver::SetLabel(const char* label)
+{
+	DisplayThread::Post([this, text = std::string(label)] {
+		if (dynamic_cast<Fl_Button*>(fWidget) != nullptr) {
+			fWidget->copy_label(fltk_label(text, true).c_str());
+			fit_label(fWidget, text);
+		} else {
+			// A box draws its label itself, as it is.
+			fWidget->copy_label(text.c_str());
+		}
+		fWidget->redraw();
+	});
+}
+
+void FltkViewDriver::SetValue(int32 value)
+{
+	DisplayThread::Post([this, value] {
+		if (Fl_Button* button = dynamic_cast<Fl_Button*>(fWidget))
+			button->value(value != 0 ? 1 : 0);
+	});
+}
+
+void FltkViewDriver::Destroy()
+{
+	DisplayThread::Post([this] {
+		if (Fl_Group* parent = fWidget->parent()) {
+			parent->remove(fWidget);
+			parent->redraw();
+		}
+		delete fWidget;
+		delete this;
+	});
+}
+
+ViewDriver* ViewDriver::CreateView(BRect frame)
+{
+	if (DisplayDriver::Connect() != B_OK)
+		return nullptr;
+	return new FltkViewDriver(frame, make_group);
+}
+
+ViewDriver* ViewDriver::CreateBox(BRect frame, border_style border)
+{
+	if (DisplayDriver::Connect() != B_OK)
+		return nullptr;
+	return new FltkViewDriver(frame, [border](int width, int height) {
+		BoxGroup* box = new BoxGroup(width, height, border);
+		box->end();
+		box->resizable(nullptr);
+		return box;
+	});
+}
+
+ViewDriver* ViewDriver::CreateRadioButton(BRect frame, bool navigable, const void* control)
+{
+	if (DisplayDriver::Connect() != B_OK)
+		return nullptr;
+	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
+		Fl_Round_Button* button = new Fl_Round_Button(0, 0, width, height);
+		button->type(FL_RADIO_BUTTON);
+		return make_control(button, navigable, control, FL_WHEN_RELEASE_ALWAYS);
+	});
+}
+
+ViewDriver* ViewDriver::CreateButton(BRect frame, bool navigable, const void* control)
+{
+	if (DisplayDriver::Connect() != B_OK)
+		return nullptr;
+	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
+		return make_control(new Fl_Button(0, 0, width, height), navigable, control,
+			FL_WHEN_RELEASE);
+	});
+}

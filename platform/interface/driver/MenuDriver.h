@@ -1,0 +1,26 @@
+// MenuDriver: pop-up menus on the display. The build picks the
+// implementation (FltkMenuDriver.cpp).
+//
+// Threading: Go() blocks the calling thread, which must not be the display
+// thread, until the menu has closed.
+#pragma once
+
+#include <Point.h>
+#include <SupportDefs.h>
+
+#include <string>
+#include <vector>
+
+struct MenuEntry {
+	std::string label;
+	bool marked;
+	char shortcut;  // 0 for none
+	uint32 modifiers;
+};
+
+class MenuDriver {
+public:
+	// The index of the chosen entry, or -1: closed without a choice, no
+	// display, or called on the display thread.
+	static int32 Go(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode);
+};

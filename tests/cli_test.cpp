@@ -1,0 +1,126 @@
+// The command line, run as the real program: exact standard output, nothing
+// on standard error, exit status 0, and the file's name afterwards.
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_files;
+
+namespace {
+
+const std::string kUsage = "Syntax:  Tailwright style:[add|correct|remove] /path/file \n";
+const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
+
+class CommandLineTest : public ::testing::Test {
+protected:
+	void SetUp() override { WriteFile(fFiles / "holiday.jpg", PngBytes()); }
+
+	// No display, and a settings directory of its own.
+	ProgramRun Tailwright(std::vector<std::string> arguments,
+		std::vector<std::string> before = {})
+	{
+		std::vector<std::string> argv = before;
+		argv.push_back(TEST_BIN_DIR "/Tailwright");
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		return RunProgram(argv, {"DISPLAY", "WAYLAND_DISPLAY",
+			"XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_RUNTIME_DIR=" + fSettings.Path()});
+	}
+
+	// The complaint's line, then the usage text with its credit lines and
+	// the empty line.
+	static void ExpectComplaint(const ProgramRun& run, const std::string& complaint)
+	{
+		ASSERT_EQ(run.out.compare(0, complaint.size() + kUsage.size(), complaint + kUsage), 0)
+			<< run.out;
+		std::string credits = run.out.substr(complaint.size() + kUsage.size());
+		size_t first = credits.find('\n');
+		ASSERT_NE(first, std::string::npos);
+		EXPECT_GT(first, 0u) << "an empty credit line";
+		size_t second = credits.find('\n', first + 1);
+		ASSERT_NE(second, std::string::npos);
+		EXPECT_GT(second, first + 1) << "an empty credit line";
+		EXPECT_EQ(credits.substr(second + 1), "\n");
+	}
+
+	ScratchDirectory fFiles;
+	ScratchDirectory fSettings;
+};
+
+TEST_F(CommandLineTest, RefusesWrongArgumentsWithUsage)
+{
+	const std::string file = fFiles / "holiday.jpg";
+	const struct { std::vector<std::string> arguments; const char* complaint; } table[] = {
+		{{"style:add"}, "Both file and style, please.\n"},
+		{{file}, "Both file and style, please.\n"},
+		{{"style:add", file, file}, "Not more than one file, please.\n"},
+		{{"style:add", file, "x", "y"}, "Not more than one file, please.\n"},
+		{{"Style:add", file}, "What style?\n"},
+		{{"style:add ", file}, "What style?\n"},
+		{{"add", file}, "What style?\n"},
+		{{"style:ask", file}, "What style?\n"},
+		{{"", file}, "What style?\n"},
+	};
+	for (const auto& row : table) {
+		ProgramRun run = Tailwright(row.arguments);
+		SCOPED_TRACE(row.arguments[0]);
+		ExpectComplaint(run, row.complaint);
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(run.exitStatus, 0);
+		EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"holiday.jpg"});
+	}
+}
+
+TEST_F(CommandLineTest, ReportsAFileThatCannotBeOpened)
+{
+	const std::string missing = fFiles / "no such file";
+	ProgramRun run = Tailwright({"style:add", missing});
+	ExpectComplaint(run, "Tailwright could not open file: " + missing + " \nB_ENTRY_NOT_FOUND \n");
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.exitStatus, 0);
+
+	// Unreadable: as root, run the program as nobody.
+	const std::string locked = fFiles / "locked.jpg";
+	WriteFile(locked, PngBytes());
+	chmod(locked.c_str(), 0);
+	chmod(fFiles.Path().c_str(), 0777);
+	std::vector<std::string> asNobody;
+	if (geteuid() == 0) {
+		asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+		chmod(fSettings.Path().c_str(), 0777);
+	}
+	run = Tailwright({"style:add", locked}, asNobody);
+	ExpectComplaint(run, "Tailwright could not open file: " + locked
+		+ " \nB_PERMISSION_DENIED \n");
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.exitStatus, 0);
+	EXPECT_TRUE(Exists(locked));
+}
+
+TEST_F(CommandLineTest, CorrectsOneFileWithEachStyle)
+{
+	const struct { const char* style; const char* leaf; std::string content; const char* after;
+		std::string printed; } table[] = {
+		{"style:add", "holiday.jpg", PngBytes(), "holiday.png", kNoType},
+		{"style:add", "invoice", PdfBytes(), "invoice.pdf", kNoType},
+		{"style:correct", "photo.jpeg", JpegBytes(), "photo.jpg", kNoType},
+		{"style:correct", "invoice", PdfBytes(), "invoice", kNoType},
+		{"style:remove", "photo.jpeg", JpegBytes(), "photo", kNoType},
+		{"style:remove", "README", PlainTextBytes(), "README", kNoType},
+	};
+	for (const auto& row : table) {
+		ScratchDirectory directory;
+		WriteFile(directory / row.leaf, row.content);
+		ProgramRun run = Tailwright({row.style, directory / row.leaf});
+		SCOPED_TRACE(std::string(row.style) + " " + row.leaf);
+		EXPECT_EQ(run.out, row.printed);
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(run.exitStatus, 0);
+		EXPECT_EQ(directory.Names(), std::vector<std::string>{row.after});
+		EXPECT_EQ(ReadFile(directory / row.after), row.content);
+	}
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// XSession: a private X server (Xvfb, on a free display number) with a real
+// window manager (openbox) for the tests of windows, and what the tests need
+// to look at windows from outside: the X server's own view of them, and
+// xdotool to act as the user. DISPLAY points at the server once it is up.
+// Both processes end with the test process.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xsession {
+
+using namespace std::chrono_literals;
+
+// How long any wait of a test may take before it fails.
+constexpr auto kWatchdog = 10s;
+
+bool xvfb_installed();
+// Starts the server and the window manager once per process; false (with
+// the reason) when that fails.
+bool start(std::string* error);
+// The test's own connection to the server.
+Display* display();
+
+// Polls until `done` holds or the watchdog expires.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWatchdog);
+// Runs a program (found on PATH) to its end, under the watchdog; its exit
+// status, or -1.
+int run(const std::vector<std::string>& argv);
+
+// The client window whose WM_NAME is `title`, or None.
+Window find_window(const char* title);
+bool is_viewable(Window window);
+// The content area on the screen: where (0, 0) of the window lies, and its size.
+bool content_geometry(Window window, int* x, int* y, int* width, int* height);
+// A mapped override-redirect window (a pop-up menu), or None.
+Window find_popup();
+// Sends what the close box sends.
+void request_close(Window window);
+
+}  // namespace xsession

@@ -1,0 +1,213 @@
+// rescomp, the resource compiler. It reads an application's resources as
+// text (ResourceText.h) and writes them in the platform's resource format
+// (Resources.h): as a C source that, compiled into the executable, holds them
+// in its resource section, or as the bare bytes of that section. It writes
+// the icons as PNG images in the layout of an icon theme, the largest one
+// also at twice and four times its size. With --list it prints the resources
+// of a built executable instead.
+//
+//     rescomp [--source FILE.c] [--blob FILE] [--icon-dir DIR --icon-name NAME] TEXT
+//     rescomp --list EXECUTABLE
+
+#include "PngWriter.h"
+#include "ResourceListing.h"
+#include "ResourceText.h"
+
+#include <ColorMap.h>
+#include <DataIO.h>
+#include <File.h>
+#include <Resources.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+static constexpr size_t kBytesPerLine = 16;
+static const int32 kIconScales[] = {2, 4};
+
+struct Options {
+	std::string text;
+	std::string source;
+	std::string blob;
+	std::string iconDir;
+	std::string iconName;
+	std::string list;
+};
+
+static bool parse_options(int argc, char** argv, Options* options)
+{
+	const struct { const char* flag; std::string Options::*value; } flags[] = {
+		{"--source", &Options::source}, {"--blob", &Options::blob},
+		{"--icon-dir", &Options::iconDir}, {"--icon-name", &Options::iconName},
+		{"--list", &Options::list},
+	};
+	for (int i = 1; i < argc; i++) {
+		const auto* flag = std::find_if(std::begin(flags), std::end(flags),
+			[&](const auto& candidate) { return strcmp(argv[i], candidate.flag) == 0; });
+		if (flag != std::end(flags) && i + 1 < argc)
+			options->*flag->value = argv[++i];
+		else if (argv[i][0] == '-' || !options->text.empty())
+			return false;
+		else
+			options->text = argv[i];
+	}
+	if (!options->list.empty())
+		return options->text.empty() && options->source.empty() && options->blob.empty()
+			&& options->iconDir.empty() && options->iconName.empty();
+	const bool someOutput = !options->source.empty() || !options->blob.empty()
+		|| !options->iconDir.empty();
+	return !options->text.empty() && someOutput
+		&& options->iconDir.empty() == options->iconName.empty();
+}
+
+static bool read_file(const std::string& path, std::string* text)
+{
+	BFile file(path.c_str(), B_READ_ONLY);
+	off_t size;
+	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK)
+		return false;
+	text->resize(size);
+	return file.ReadExactly(text->data(), text->size()) == B_OK;
+}
+
+static bool write_file(const std::string& path, const std::string& bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(bytes.data(), bytes.size());
+	out.close();
+	return !out.fail();
+}
+
+// A non-loaded section of the bytes, so that the linker keeps them in the
+// file without mapping them into memory.
+static std::string section_source(const std::string& bytes, const std::string& textPath)
+{
+	std::string source = "/* Made by rescomp from "
+		+ std::filesystem::path(textPath).filename().string()
+		+ ": the resources, in their section. */\n__asm__(\n\t\".pushsection "
+		+ BResources::kSectionName + ",\\\"\\\",@progbits\\n\"\n";
+	for (size_t i = 0; i < bytes.size(); i += kBytesPerLine) {
+		source += "\t\".byte ";
+		for (size_t j = i; j < bytes.size() && j < i + kBytesPerLine; j++) {
+			char byte[8];
+			snprintf(byte, sizeof(byte), "%s0x%02x", j > i ? "," : "", uint8(bytes[j]));
+			source += byte;
+		}
+		source += "\\n\"\n";
+	}
+	return source + "\t\".popsection\\n\");\n";
+}
+
+static std::vector<uint8> scaled_pixels(const ResourceIcon& icon, int32 factor)
+{
+	std::vector<uint8> pixels;
+	for (int32 y = 0; y < icon.height * factor; y++)
+		for (int32 x = 0; x < icon.width * factor; x++)
+			pixels.push_back(icon.pixels[(y / factor) * icon.width + x / factor]);
+	return pixels;
+}
+
+// DIR/SIDExSIDE/apps/NAME.png for each square icon, and the scaled ones.
+static bool write_icons(const std::vector<ResourceIcon>& icons, const Options& options,
+	std::string* error)
+{
+	std::map<int32, std::pair<const ResourceIcon*, int32>> images;  // side: icon, scale
+	for (const ResourceIcon& icon : icons) {
+		if (icon.width != icon.height || !images.emplace(icon.width, std::pair(&icon, 1)).second) {
+			*error = "icon \"" + icon.name + "\": theme icons are square, one of each size";
+			return false;
+		}
+	}
+	if (!images.empty()) {
+		const ResourceIcon* largest = images.rbegin()->second.first;
+		for (int32 factor : kIconScales)
+			images.emplace(largest->width * factor, std::pair(largest, factor));
+	}
+	for (const auto& [side, image] : images) {
+		const std::string size = std::to_string(side) + "x" + std::to_string(side);
+		const std::filesystem::path dir = std::filesystem::path(options.iconDir) / size / "apps";
+		std::error_code failure;
+		std::filesystem::create_directories(dir, failure);
+		std::vector<uint8> pixels = scaled_pixels(*image.first, image.second);
+		std::vector<uint8> rgba(4 * pixels.size());
+		cmap8_to_rgba(pixels.data(), pixels.size(), rgba.data());
+		if (!write_png((dir / (options.iconName + ".png")).string(), side, side, rgba, error))
+			return false;
+	}
+	return true;
+}
+
+static int compile(const Options& options)
+{
+	std::string text;
+	if (!read_file(options.text, &text)) {
+		fprintf(stderr, "rescomp: cannot read %s\n", options.text.c_str());
+		return 1;
+	}
+	BResources resources;
+	std::vector<ResourceIcon> icons;
+	std::string error;
+	if (!read_resource_text(text, &resources, &icons, &error)) {
+		fprintf(stderr, "rescomp: %s: %s\n", options.text.c_str(), error.c_str());
+		return 1;
+	}
+	BMallocIO flattened;
+	if (resources.Flatten(&flattened) != B_OK) {
+		fprintf(stderr, "rescomp: cannot flatten the resources\n");
+		return 1;
+	}
+	const std::string bytes(static_cast<const char*>(flattened.Buffer()),
+		flattened.BufferLength());
+	const struct { const std::string& path; std::string contents; } outputs[] = {
+		{options.source, options.source.empty() ? "" : section_source(bytes, options.text)},
+		{options.blob, bytes},
+	};
+	for (const auto& output : outputs) {
+		if (!output.path.empty() && !write_file(output.path, output.contents)) {
+			fprintf(stderr, "rescomp: cannot write %s\n", output.path.c_str());
+			return 1;
+		}
+	}
+	if (!options.iconDir.empty() && !write_icons(icons, options, &error)) {
+		fprintf(stderr, "rescomp: %s\n", error.c_str());
+		return 1;
+	}
+	return 0;
+}
+
+static const char* reading_failure(status_t status)
+{
+	switch (status) {
+		case B_NAME_NOT_FOUND: return "has no resources";
+		case B_BAD_VALUE: return "is damaged, or no ELF file";
+		case B_NOT_SUPPORTED: return "is of a kind not understood";
+		default: return "cannot be read";
+	}
+}
+
+static int list(const Options& options)
+{
+	BResources resources(options.list.c_str());
+	if (resources.InitCheck() != B_OK) {
+		fprintf(stderr, "rescomp: %s %s\n", options.list.c_str(),
+			reading_failure(resources.InitCheck()));
+		return 1;
+	}
+	list_resources(resources, stdout);
+	return fflush(stdout) == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+	Options options;
+	if (!parse_options(argc, argv, &options)) {
+		fprintf(stderr, "usage: rescomp [--source FILE.c] [--blob FILE] "
+			"[--icon-dir DIR --icon-name NAME] TEXT\n"
+			"       rescomp --list EXECUTABLE\n");
+		return 2;
+	}
+	return options.list.empty() ? compile(options) : list(options);
+}
