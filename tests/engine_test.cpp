@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <filesystem>
 
 using namespace testing_files;
@@ -118,7 +119,8 @@ protected:
 
 	// Runs the engine on `leaf` with `oldType`; the final name is the one
 	// the entry bears afterwards.
-	Correction Correct(const std::string& leaf, const char* oldType)
+	Correction Correct(const std::string& leaf, const char* oldType,
+		const std::function<void()>& beforeEngine = {})
 	{
 		entry_ref ref;
 		EXPECT_EQ(get_ref_for_path((fDirectory / leaf).c_str(), &ref), B_OK);
@@ -128,6 +130,8 @@ protected:
 		BString name(ref.name);
 		BString type(oldType);
 		Correction result;
+		if (beforeEngine)
+			beforeEngine();
 		result.printed = CaptureStdout([&] { Tailwright(&file, &entry, &name, &type); });
 		char finalName[B_FILE_NAME_LENGTH];
 		EXPECT_EQ(entry.GetName(finalName), B_OK);
@@ -228,14 +232,29 @@ TEST_F(EngineTest, UndetectableContentFallsBackToTheOldType)
 	}
 }
 
-TEST_F(EngineTest, FailingTypeRemovalPutsTheOldNameBack)
+// Failures that real files do not produce, through the system-call seam.
+TEST_F(EngineTest, FailingCallsPutTheOldNameBack)
 {
-	std::string path = Place("holiday.jpg", PngBytes());
-	SetRawAttribute(path, "BEOS:TYPE", std::string("image/jpeg") + '\0');
-	sys::InjectFault(sys::Call::FRemoveXattr, EACCES);
-	Correction result = Correct("holiday.jpg", "image/jpeg");
-	EXPECT_EQ(result.printed, "file->RemoveAttr(BEOS:TYPE) B_PERMISSION_DENIED \n");
-	EXPECT_EQ(result.finalName, "holiday.jpg");
-	EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), std::string("image/jpeg") + '\0');
-	EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{"holiday.jpg"});
+	const struct { const char* what; sys::Call call; int skip; const char* printed; } table[] = {
+		{"type removal", sys::Call::FRemoveXattr, 0,
+			"file->RemoveAttr(BEOS:TYPE) B_PERMISSION_DENIED \n"},
+		{"no path for the entry", sys::Call::ReadLink, 0, ""},
+		// Two reads of the attribute's info, then the read of its value.
+		{"reading the detected type", sys::Call::FGetXattr, 2,
+			"file.ReadAttr(BEOS:TYPE)B_PERMISSION_DENIED \n"
+			"mimeset couldn't assign a filetype, reverting to the old one."},
+	};
+	for (const auto& row : table) {
+		SCOPED_TRACE(row.what);
+		std::string path = Place("holiday.jpg", PngBytes());
+		SetRawAttribute(path, "BEOS:TYPE", std::string("image/jpeg") + '\0');
+		Correction result = Correct("holiday.jpg", "image/jpeg",
+			[&] { sys::InjectFault(row.call, EACCES, row.skip); });
+		sys::ClearFaults();
+		EXPECT_EQ(result.printed, row.printed);
+		EXPECT_EQ(result.finalName, "holiday.jpg");
+		EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), std::string("image/jpeg") + '\0');
+		EXPECT_EQ(ReadFile(path), PngBytes());
+		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{"holiday.jpg"});
+	}
 }
