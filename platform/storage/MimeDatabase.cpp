@@ -183,13 +183,16 @@ static void XMLCALL type_file_end(void* data, const XML_Char*)
 }
 
 // Reads the globs of one type's file. B_ENTRY_NOT_FOUND when the file is
-// missing or describes no single type, so the next directory is asked.
+// missing, can't be reached (a home directory that isn't ours) or describes
+// no single type, so the next directory is asked.
 static status_t read_type_file(const std::string& path, std::vector<std::string>* extensions)
 {
 	std::string content;
 	status_t status = read_file(path, &content);
-	if (status == B_NOT_A_DIRECTORY || status == B_IS_A_DIRECTORY)
+	if (status == B_NOT_A_DIRECTORY || status == B_IS_A_DIRECTORY
+		|| status == B_PERMISSION_DENIED) {
 		return B_ENTRY_NOT_FOUND;
+	}
 	if (status != B_OK)
 		return status;
 	XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');

@@ -1,0 +1,123 @@
+// The add-on path end to end: addon-host loads the real program and calls
+// its process_refs on a selection, as a file manager does; and the
+// installed copy does the same from wherever it was installed.
+#include "TestFiles.h"
+
+#include <File.h>
+#include <Message.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_files;
+
+namespace {
+
+const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
+
+class AddonTest : public ::testing::Test {
+protected:
+	ProgramRun AddonHost(const std::string& bin, std::vector<std::string> files,
+		std::vector<std::string> before = {})
+	{
+		std::vector<std::string> argv = before;
+		argv.push_back(bin + "/addon-host");
+		argv.push_back(bin + "/Tailwright");
+		argv.insert(argv.end(), files.begin(), files.end());
+		return RunProgram(argv, {"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path()});
+	}
+
+	void SaveStyle(int8 style)
+	{
+		BMessage settings;
+		settings.AddPoint("winloc", BPoint(300, 200));
+		settings.AddInt8("CorrectionStyle", style);
+		BFile file((fSettings / "Quenlow.Tailwright").c_str(),
+			B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+		ASSERT_EQ(settings.Flatten(&file), B_OK);
+	}
+
+	ScratchDirectory fFiles;
+	ScratchDirectory fSettings;
+};
+
+TEST_F(AddonTest, AFileThatCannotBeOpenedEndsTheJob)
+{
+	for (const char* leaf : {"a.jpg", "b.jpg", "c.jpg"})
+		WriteFile(fFiles / leaf, PngBytes());
+	chmod((fFiles / "b.jpg").c_str(), 0444);
+	std::vector<std::string> asNobody;
+	if (geteuid() == 0) {
+		// Root opens anything: be somebody who can't.
+		asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+		chmod(fFiles.Path().c_str(), 0777);
+		chmod((fFiles / "a.jpg").c_str(), 0666);
+	}
+	ProgramRun run = AddonHost(TEST_BIN_DIR,
+		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, asNobody);
+	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)B_PERMISSION_DENIED \n");
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.exitStatus, 0);
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"a.png", "b.jpg", "c.jpg"}));
+}
+
+TEST_F(AddonTest, TakesTheStyleFromTheSettingsFile)
+{
+	const struct { int style; bool saved; const char* after; std::string printed; } table[] = {
+		{0, false, "photo.jpg", kNoType},
+		{2, true, "photo", kNoType},
+		{1, true, "photo.jpg", kNoType},
+		// Outside 0 to 3: each file is opened and read, nothing changes.
+		{7, true, "photo.jpeg", kNoType},
+	};
+	for (const auto& row : table) {
+		ScratchDirectory directory;
+		WriteFile(directory / "photo.jpeg", JpegBytes());
+		unlink((fSettings / "Quenlow.Tailwright").c_str());
+		if (row.saved)
+			SaveStyle(row.style);
+		ProgramRun run = AddonHost(TEST_BIN_DIR, {directory / "photo.jpeg"});
+		SCOPED_TRACE(row.style);
+		EXPECT_EQ(run.out, row.printed);
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(directory.Names(), std::vector<std::string>{row.after});
+	}
+}
+
+TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
+{
+	ScratchDirectory prefix;
+	int status;
+	RunShell("cmake --install '" TEST_BUILD_DIR "' --prefix '" + prefix.Path()
+		+ "' >/dev/null 2>&1", &status);
+	ASSERT_EQ(status, 0);
+	for (const char* installed : {"bin/Tailwright", "bin/tailwright", "bin/mimeset",
+			"bin/addon-host", "share/applications/tailwright.desktop",
+			"share/icons/hicolor/32x32/apps/tailwright.png",
+			"share/nemo/actions/tailwright.nemo_action",
+			"share/kio/servicemenus/tailwright.desktop"}) {
+		EXPECT_TRUE(Exists(prefix / installed)) << installed;
+	}
+	EXPECT_NE(ReadFile(prefix / "share/nemo/actions/tailwright.nemo_action")
+		.find(prefix / "bin/addon-host"), std::string::npos);
+
+	ScratchDirectory files;
+	WriteFile(files / "holiday.jpg", PngBytes());
+	WriteFile(files / "invoice", PdfBytes());
+	ProgramRun run = RunProgram({prefix / "bin/tailwright", "style:add", files / "holiday.jpg"},
+		{"DISPLAY", "PATH=/usr/bin:/bin"});
+	EXPECT_EQ(run.out, kNoType);
+	EXPECT_EQ(run.err, "");
+	run = RunProgram({prefix / "bin/addon-host", prefix / "bin/Tailwright", files / "invoice"},
+		{"DISPLAY", "PATH=/usr/bin:/bin"});
+	EXPECT_EQ(run.out, kNoType);
+	EXPECT_EQ(files.Names(), (std::vector<std::string>{"holiday.png", "invoice.pdf"}));
+
+	std::string listing = RunShell("'" TEST_BIN_DIR "/rescomp' --list '" + prefix / "bin/Tailwright'");
+	EXPECT_NE(listing.find("app version 1.0.0 final"), std::string::npos) << listing;
+	EXPECT_NE(listing.find("Extension correcting drop-on-me app"), std::string::npos);
+}
+
+}  // namespace
