@@ -7,6 +7,7 @@
 
 #include <Entry.h>
 #include <File.h>
+#include <InterfaceDefs.h>
 
 #include <cstdio>
 
@@ -44,6 +45,11 @@ void twApp::ReadyToRun()
 {
 	if (commandLineJob)
 		return;
+	if (display_status() != B_OK) {
+		fprintf(stderr, "Tailwright: no X display to open the window on (is DISPLAY set?).\n");
+		Quit();
+		return;
+	}
 	window = new twWin;
 	window->Show();
 }
