@@ -28,6 +28,12 @@ static status_t attribute_keys(const char* name, std::string* value, std::string
 	return B_OK;
 }
 
+// The keys of an attribute of this open node.
+status_t BNode::_AttributeKeys(const char* name, std::string* value, std::string* type) const
+{
+	return fStatus != B_OK ? fStatus : attribute_keys(name, value, type);
+}
+
 static status_t read_type(int fd, const std::string& key, type_code* type)
 {
 	unsigned char bytes[4];
@@ -146,10 +152,8 @@ status_t BNode::_OpenPath(const char* path, int flags, mode_t mode)
 
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
-	if (fStatus != B_OK)
-		return fStatus;
 	std::string valueKey, typeKey;
-	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	status_t status = _AttributeKeys(name, &valueKey, &typeKey);
 	if (status != B_OK)
 		return status;
 	if (info == nullptr)
@@ -169,10 +173,8 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 	size_t length) const
 {
-	if (fStatus != B_OK)
-		return fStatus;
 	std::string valueKey, typeKey;
-	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	status_t status = _AttributeKeys(name, &valueKey, &typeKey);
 	if (status != B_OK)
 		return status;
 	if (offset < 0 || (buffer == nullptr && length > 0))
@@ -193,10 +195,8 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	const void* buffer, size_t length)
 {
-	if (fStatus != B_OK)
-		return fStatus;
 	std::string valueKey, typeKey;
-	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	status_t status = _AttributeKeys(name, &valueKey, &typeKey);
 	if (status != B_OK)
 		return status;
 	if (offset != 0 || (buffer == nullptr && length > 0) || length > SSIZE_MAX)
@@ -216,10 +216,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 // at worst the value then reads as raw bytes.
 status_t BNode::RemoveAttr(const char* name)
 {
-	if (fStatus != B_OK)
-		return fStatus;
 	std::string valueKey, typeKey;
-	status_t status = attribute_keys(name, &valueKey, &typeKey);
+	status_t status = _AttributeKeys(name, &valueKey, &typeKey);
 	if (status != B_OK)
 		return status;
 	if (sys::fremovexattr(fFd, typeKey.c_str()) != 0 && errno != ENODATA)

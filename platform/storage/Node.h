@@ -8,6 +8,8 @@
 
 #include <StorageDefs.h>
 
+#include <string>
+
 struct entry_ref;
 class BEntry;
 
@@ -36,6 +38,8 @@ public:
 	int Descriptor() const { return fFd; }
 
 protected:
+	status_t _AttributeKeys(const char* name, std::string* value, std::string* type) const;
+
 	// Opens the leaf of a ref without following a link at it.
 	status_t _OpenRef(const entry_ref* ref, int flags, mode_t mode = 0);
 	status_t _OpenPath(const char* path, int flags, mode_t mode = 0);
