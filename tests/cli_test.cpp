@@ -2,7 +2,12 @@
 // on standard error, exit status 0, and the file's name afterwards.
 #include "TestFiles.h"
 
+#include <File.h>
+#include <Message.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +126,37 @@ TEST_F(CommandLineTest, CorrectsOneFileWithEachStyle)
 		EXPECT_EQ(directory.Names(), std::vector<std::string>{row.after});
 		EXPECT_EQ(ReadFile(directory / row.after), row.content);
 	}
+}
+
+// "Open With" from a file manager: the files reach the application as
+// opened files, are corrected on the worker with the saved style, and are
+// done before the program ends, even though it has no window to open here.
+TEST_F(CommandLineTest, OpenedFilesAreCorrectedWithTheSavedStyle)
+{
+	BMessage settings;
+	settings.AddPoint("winloc", BPoint(10, 20));
+	settings.AddInt8("CorrectionStyle", 2);
+	BFile file((fSettings / "Quenlow.Tailwright").c_str(),
+		B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	ASSERT_EQ(settings.Flatten(&file), B_OK);
+	std::vector<std::string> arguments = {"--open-with"};
+	for (int i = 0; i < 40; i++) {
+		std::string leaf = "photo" + std::to_string(i) + ".jpeg";
+		WriteFile(fFiles / leaf, JpegBytes());
+		arguments.push_back(fFiles / leaf);
+	}
+	ProgramRun run = Tailwright(arguments);
+	EXPECT_EQ(run.exitStatus, 0);
+	EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
+	std::string reports;
+	for (int i = 0; i < 40; i++)
+		reports += kNoType;
+	EXPECT_EQ(run.out, reports);
+	std::vector<std::string> expected = {"holiday.jpg"};
+	for (int i = 0; i < 40; i++)
+		expected.push_back("photo" + std::to_string(i));
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(fFiles.Names(), expected);
 }
 
 }  // namespace
