@@ -170,6 +170,7 @@ TEST_F(EngineTest, GivesEachFileThePreferredExtensionOfItsContent)
 		std::string renamed = fDirectory / row.renamed;
 		EXPECT_EQ(RawAttribute(renamed, "BEOS:TYPE"), std::string(row.type) + '\0') << row.leaf;
 		EXPECT_EQ(ReadFile(renamed), row.content) << "content changed: " << row.leaf;
+		EXPECT_EQ(RawAttribute(renamed, "Tailwright:OldName"), "<none>") << row.leaf;
 		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.renamed});
 		std::filesystem::remove(renamed);
 	}

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <string>
 #include <vector>
 
@@ -225,4 +226,20 @@ status_t BNode::RemoveAttr(const char* name)
 	if (sys::fremovexattr(fFd, valueKey.c_str()) != 0)
 		return status_from_errno(errno);
 	return B_OK;
+}
+
+status_t BNode::Lock()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (sys::flock(fFd, LOCK_EX | LOCK_NB) != 0)
+		return errno == EWOULDBLOCK ? B_BUSY : status_from_errno(errno);
+	return B_OK;
+}
+
+status_t BNode::Unlock()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	return sys::flock(fFd, LOCK_UN) == 0 ? B_OK : status_from_errno(errno);
 }

@@ -34,6 +34,11 @@ public:
 		size_t length);
 	status_t RemoveAttr(const char* name);
 
+	// An advisory lock on the file, held until Unlock() or until the node is
+	// closed, also when its process dies: B_BUSY while another node holds it.
+	status_t Lock();
+	status_t Unlock();
+
 	// Linux: the open descriptor, or -1.
 	int Descriptor() const { return fFd; }
 

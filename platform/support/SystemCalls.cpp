@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ constexpr const char* kCallNames[kCallCount] = {
 	"open", "openat", "close", "dup", "read", "write", "fstat", "fstatat",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
+	"flock",
 };
 
 std::atomic<int> sArmedCount{0};
@@ -256,6 +258,11 @@ int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 		return error;
 	}
 	return ::getpwuid_r(user, entry, buffer, size, found);
+}
+
+int flock(int fd, int operation)
+{
+	return injected(Call::Flock) ? -1 : ::flock(fd, operation);
 }
 
 }  // namespace sys

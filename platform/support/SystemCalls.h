@@ -40,6 +40,7 @@ enum class Call {
 	FSetXattr,
 	FRemoveXattr,
 	GetPwUidR,
+	Flock,
 	Count
 };
 
@@ -72,5 +73,6 @@ int fremovexattr(int fd, const char* name);
 // Returns the error rather than setting errno, as the C library does.
 int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 	struct passwd** found);
+int flock(int fd, int operation);
 
 }  // namespace sys
