@@ -218,7 +218,7 @@ choose_files <"$work/pool" >"$work/manifest"
 
 mkdir -p "$OUT"
 tab=$(printf '\t')
-while IFS=$tab read -r name cat mode src; do
+while IFS=$tab read -r name _ _ src; do
 	cp -- "$src" "$OUT/$name"
 done <"$work/manifest"
 sed "s|$work/|made:|" "$work/manifest"

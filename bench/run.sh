@@ -48,9 +48,10 @@ measure()
 	cat "$root/time"
 }
 
+# Files under the directory whose type attribute holds a type, not the empty text.
 typed_count()
 {
-	getfattr -R -m '^user\.BEOS:TYPE$' -d "$1" 2>/dev/null | grep -c '^user\.BEOS:TYPE=' || true
+	getfattr -R -m '^user\.BEOS:TYPE$' -d "$1" 2>/dev/null | grep -c '^user\.BEOS:TYPE="[^"]' || true
 }
 
 divide()
@@ -75,23 +76,21 @@ per_call_ms()
 	divide "$(($(now_ns) - start))" "$ITERATIONS" 0.000001
 }
 
-# The same for a detector, run once on each of ITERATIONS untyped copies of
-# one file: mimeset does nothing to a file that already has a type.
+# The same for a detector, run once on each file of a fresh copy of a
+# directory: mimeset does nothing to a file that already has a type.
 per_file_ms()
 {
-	copies="$root/copies-$1"
+	copies="$root/copies"
+	rm -rf "$copies"
+	cp -r "$1" "$copies"
 	shift
-	mkdir "$copies"
-	i=0
-	while [ $i -lt "$ITERATIONS" ]; do
-		cp "$sample" "$copies/$i"
-		i=$((i + 1))
-	done
+	count=0
 	start=$(now_ns)
 	for copy in "$copies"/*; do
 		"$@" "$copy" >/dev/null 2>&1 || true
+		count=$((count + 1))
 	done
-	divide "$(($(now_ns) - start))" "$ITERATIONS" 0.000001
+	divide "$(($(now_ns) - start))" "$count" 0.000001
 }
 
 echo "Tailwright benchmark: build $build, seed $seed, $(nproc) cores (runs are sequential)"
@@ -113,14 +112,21 @@ for n in $SIZES; do
 	rm -rf "$root/engine-$n" "$root/floor-$n"
 done
 
-# One image of the corpus, for the per-call costs.
+# Copies of one image of the corpus, for the per-call costs.
 sample="$root/corpus-1000/$(awk -F '\t' '$2 == "png" { print $1; exit }' "$root/manifest-1000")"
+mkdir "$root/images"
+i=0
+while [ $i -lt "$ITERATIONS" ]; do
+	cp "$sample" "$root/images/$i"
+	i=$((i + 1))
+done
 shell_ms=$(per_call_ms sh -c true)
 true_ms=$(per_call_ms /bin/true)
-mimeset_ms=$(PATH=$engine_path per_file_ms mimeset mimeset)
-detector_ms=$(PATH=$floor_path per_file_ms floor-detector floor-detector)
-cp "$sample" "$root/untyped"
-mimeset_kib=$(PATH=$engine_path measure mimeset "$root/untyped" | cut -d ' ' -f 2)
+mimeset_ms=$(PATH=$engine_path per_file_ms "$root/images" mimeset)
+detector_ms=$(PATH=$floor_path per_file_ms "$root/images" floor-detector)
+mimeset_corpus_ms=$(PATH=$engine_path per_file_ms "$root/corpus-1000" mimeset)
+detector_corpus_ms=$(PATH=$floor_path per_file_ms "$root/corpus-1000" floor-detector)
+mimeset_kib=$(PATH=$engine_path measure mimeset "$root/images/0" | cut -d ' ' -f 2)
 mimeset_libraries=$(ldd "$build/bin/mimeset" | wc -l)
 
 echo
@@ -151,7 +157,12 @@ echo "the engine peak is its largest single process; mimeset alone peaks at $mim
 
 tail -n 1 "$root/results" | {
 	read -r n engine_s engine_kib floor_s rest
-	echo "per file at N=$n, ms: engine $(divide "$engine_s" "$n" 1000), floor $(divide "$floor_s" "$n" 1000);" \
-		"sh -c true $shell_ms, /bin/true $true_ms, mimeset alone $mimeset_ms" \
-		"($mimeset_libraries libraries), floor-detector alone $detector_ms (the last two on one PNG)"
+	engine_ms=$(divide "$engine_s" "$n" 1000)
+	floor_ms=$(divide "$floor_s" "$n" 1000)
+	echo "per file at N=$n, ms: engine $engine_ms, floor $floor_ms," \
+		"engine - floor $(awk -v a="$engine_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a - b }');" \
+		"sh -c true $shell_ms, /bin/true $true_ms; on one PNG: mimeset alone $mimeset_ms" \
+		"($mimeset_libraries libraries), floor-detector alone $detector_ms," \
+		"mimeset - floor-detector $(awk -v a="$mimeset_ms" -v b="$detector_ms" 'BEGIN { printf "%.2f", a - b }');" \
+		"on the 1,000 files: mimeset alone $mimeset_corpus_ms, floor-detector alone $detector_corpus_ms"
 }
