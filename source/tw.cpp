@@ -10,15 +10,15 @@
 
 #include "tw.h"
 
+#include "CorrectionRecord.h"
+#include "mouseWin.h"
 #include "twApp.h"
 
 #include <FindDirectory.h>
+#include <MenuItem.h>
 #include <MimeType.h>
 #include <Path.h>
 #include <PopUpMenu.h>
-#include <MenuItem.h>
-
-#include "mouseWin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +27,9 @@
 
 const char* const kSettingsFileName = "Quenlow.Tailwright";
 
-static const char* const kTempName = ".Tailwright-TempFile";
+const char* const kTempName = ".Tailwright-TempFile";
 static const char* const kTypeAttribute = "BEOS:TYPE";
 static const char* const kNoType = "application/octet-stream";
-static const char* const kRecordAttribute = "Tailwright:OldName";
 static const int32 kExtensionWindow = 6;
 
 int main()
@@ -208,86 +207,6 @@ static bool NamesSubtypeOf(BString* name, const BMimeType& detected)
 			subtype = true;
 	}
 	return subtype;
-}
-
-// While a file is corrected it is locked and carries its old name, so that a
-// correction cut short (a crash, a kill, a power cut) can be told apart from
-// somebody's own file under the temporary name, and undone. Ends with the
-// correction, whichever way it ends.
-class CorrectionRecord {
-public:
-	CorrectionRecord(BFile* file) : fFile(file), fHeld(false) {}
-
-	~CorrectionRecord()
-	{
-		if (fHeld) {
-			fFile->RemoveAttr(kRecordAttribute);
-			fFile->Unlock();
-		}
-	}
-
-	bool Begin(const BString* name)
-	{
-		status_t status = fFile->Lock();
-		if (status != B_OK) {
-			error_check("file->Lock() ", status);
-			return false;
-		}
-		ssize_t written = fFile->WriteAttr(kRecordAttribute, B_STRING_TYPE, 0, name->String(),
-			name->Length() + 1);
-		if (written < 0) {
-			error_check("file->WriteAttr(Tailwright:OldName) ", static_cast<status_t>(written));
-			fFile->Unlock();
-			return false;
-		}
-		fHeld = true;
-		return true;
-	}
-
-private:
-	BFile* fFile;
-	bool fHeld;
-};
-
-// The name a leftover recorded, when it is one we may give back.
-static bool ReadRecord(BNode* node, BString* name)
-{
-	attr_info info;
-	char buffer[B_FILE_NAME_LENGTH];
-	if (node->GetAttrInfo(kRecordAttribute, &info) != B_OK || info.size < 2
-		|| info.size > B_FILE_NAME_LENGTH) {
-		return false;
-	}
-	ssize_t length = node->ReadAttr(kRecordAttribute, info.type, 0, buffer, info.size);
-	if (length <= 0)
-		return false;
-	name->SetTo(buffer, static_cast<int32>(length));
-	return *name != "" && *name != kTempName && *name != "." && *name != ".."
-		&& name->FindFirst("/") < 0;
-}
-
-// The temporary name is taken. When a correction of ours was cut short
-// there, and no live one holds the file, the file goes back to its name.
-static bool RecoverLeftover(BEntry* entry)
-{
-	entry_ref ref;
-	if (entry->GetRef(&ref) != B_OK || ref.set_name(kTempName) != B_OK)
-		return false;
-	BFile leftover;
-	BString oldName;
-	if (leftover.SetTo(&ref, B_READ_WRITE) != B_OK || leftover.Lock() != B_OK
-		|| !ReadRecord(&leftover, &oldName)) {
-		return false;
-	}
-	BEntry leftoverEntry(&ref, false);
-	if (leftoverEntry.Rename(oldName.String(), false) != B_OK) {
-		printf("An interrupted correction left a file as %s; its name \"%s\" is taken,"
-			" so it stays there.\n", kTempName, oldName.String());
-		return false;
-	}
-	leftover.RemoveAttr(kRecordAttribute);
-	printf("Recovered \"%s\" from an interrupted correction.\n", oldName.String());
-	return true;
 }
 
 void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)

@@ -21,6 +21,7 @@ enum {
 };
 
 extern const char* const kSettingsFileName;
+extern const char* const kTempName;
 
 extern "C" __attribute__((visibility("default"))) void process_refs(entry_ref directory,
 	BMessage* message, void* reserved);

@@ -16,16 +16,12 @@ BAlert::BAlert(const char* title, const char* text, const char* button0,
 	}
 }
 
-BAlert::~BAlert()
-{
-}
-
 int32 BAlert::Go()
 {
-	AlertSpec spec{fTitle.String(), fText.String(), {}, fWidth, fType};
+	AlertContent content{fTitle.String(), fText.String(), {}, fWidth, fType};
 	for (const BString& label : fButtons)
-		spec.buttons.push_back(label.String());
-	int32 pressed = AlertDriver::Go(spec);
+		content.buttons.push_back(label.String());
+	int32 pressed = AlertDriver::Go(content);
 	delete this;
 	return pressed;
 }

@@ -16,7 +16,6 @@ public:
 	BAlert(const char* title, const char* text, const char* button0,
 		const char* button1 = nullptr, const char* button2 = nullptr,
 		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
-	~BAlert();
 
 	// The index of the button pressed, 0 for the first; B_ERROR without a
 	// display. The alert deletes itself before it returns. Return presses

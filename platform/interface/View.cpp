@@ -30,9 +30,13 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 }
 
 // Children go first, so that each native side leaves its parent's before
-// the parent's own goes.
+// the parent's own goes. A view deleted while attached leaves its parent.
 BView::~BView()
 {
+	if (fParent != nullptr)
+		fParent->RemoveChild(this);
+	else if (fWindow != nullptr)
+		fWindow->RemoveChild(this);
 	std::vector<BView*> children;
 	children.swap(fChildren);
 	for (BView* child : children) {

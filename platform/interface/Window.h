@@ -16,6 +16,11 @@
 // it. A window registers with be_app, when there is one, so that the
 // application's quit request asks it too.
 //
+// The window manager sees the program's icons (its large and mini icon
+// resources) and, as WM_CLASS, the last part of be_app's signature
+// ("application/x-Vendor.Name" gives "Name"), or the program's name when
+// there is no application.
+//
 // A window whose frame lies wholly off every screen is never mapped: it
 // lives, its thread runs and its views answer GetMouse(), but nothing of it
 // appears on the screen until it is moved onto one.

@@ -1,16 +1,17 @@
 // The server is started with -displayfd, so it picks a display number that
-// is free and tells it; with -terminate it goes away when its last client
-// does, so a test process that dies leaves nothing behind.
+// is free and tells it. Both servers get SIGTERM when the test process ends,
+// however it ends, so nothing is left behind.
 
 #include "XSession.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,16 +43,44 @@ bool on_path(const char* program)
 	return false;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions)
+pid_t spawn(const std::vector<std::string>& argv)
 {
 	std::vector<char*> args;
 	for (const std::string& arg : argv)
 		args.push_back(const_cast<char*>(arg.c_str()));
 	args.push_back(nullptr);
 	pid_t pid;
-	if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), environ) != 0)
+	if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
 		return -1;
 	return pid;
+}
+
+// A server for the session: it ends when the test process does, even one
+// that crashes, and does not hold the test's output open, since a test
+// runner waits for that to close.
+pid_t spawn_server(const std::vector<std::string>& argv, int keptFd)
+{
+	std::vector<char*> args;
+	for (const std::string& arg : argv)
+		args.push_back(const_cast<char*>(arg.c_str()));
+	args.push_back(nullptr);
+	const pid_t parent = getpid();
+	pid_t pid = fork();
+	if (pid != 0)
+		return pid;
+	prctl(PR_SET_PDEATHSIG, SIGTERM);
+	if (getppid() != parent)
+		_exit(1);
+	int null = open("/dev/null", O_RDWR);
+	dup2(null, STDIN_FILENO);
+	dup2(null, STDOUT_FILENO);
+	dup2(null, STDERR_FILENO);
+	for (int fd = STDERR_FILENO + 1; fd < 1024; fd++) {
+		if (fd != keptFd)
+			close(fd);
+	}
+	execvp(args[0], args.data());
+	_exit(127);
 }
 
 void stop(pid_t* pid)
@@ -68,6 +97,13 @@ void stop_all()
 {
 	stop(&gWindowManager);
 	stop(&gServer);
+}
+
+// Windows come and go while a test looks at them; a request about one that
+// is gone fails, and that is no reason to end the test.
+int ignore_error(Display*, XErrorEvent*)
+{
+	return 0;
 }
 
 std::string read_display_number(int fd)
@@ -95,12 +131,8 @@ bool start_server(std::string* error)
 		*error = "pipe";
 		return false;
 	}
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addclose(&actions, fds[0]);
-	gServer = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-		"1280x1024x24", "-nolisten", "tcp", "-terminate"}, &actions);
-	posix_spawn_file_actions_destroy(&actions);
+	gServer = spawn_server({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+		"1280x1024x24", "-nolisten", "tcp"}, fds[1]);
 	close(fds[1]);
 	std::string number = gServer > 0 ? read_display_number(fds[0]) : std::string();
 	close(fds[0]);
@@ -114,20 +146,33 @@ bool start_server(std::string* error)
 		*error = "no connection to Xvfb";
 		return false;
 	}
+	XSetErrorHandler(ignore_error);
 	return true;
 }
 
+bool reparented(Window window)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int count = 0;
+	if (!XQueryTree(gDisplay, window, &root, &parent, &children, &count))
+		return false;
+	if (children != nullptr)
+		XFree(children);
+	return parent != root;
+}
+
+// Whether the window manager takes a window in now. One that is mapped while
+// openbox still starts is never taken in, so a probe is mapped afresh until
+// one is.
 bool window_manager_ready()
 {
-	Atom check = XInternAtom(gDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-	Atom type;
-	int format;
-	unsigned long count, remaining;
-	unsigned char* data = nullptr;
-	bool ready = XGetWindowProperty(gDisplay, DefaultRootWindow(gDisplay), check, 0, 1, False,
-		XA_WINDOW, &type, &format, &count, &remaining, &data) == Success && count == 1;
-	if (data != nullptr)
-		XFree(data);
+	Window probe = XCreateSimpleWindow(gDisplay, DefaultRootWindow(gDisplay), 0, 0, 10, 10, 0,
+		0, 0);
+	XMapWindow(gDisplay, probe);
+	XSync(gDisplay, False);
+	bool ready = wait_until([probe] { return reparented(probe); }, 300ms);
+	XDestroyWindow(gDisplay, probe);
+	XSync(gDisplay, False);
 	return ready;
 }
 
@@ -177,7 +222,7 @@ bool start(std::string* error)
 		*error = failure;
 		return false;
 	}
-	gWindowManager = spawn({"openbox", "--sm-disable"}, nullptr);
+	gWindowManager = spawn_server({"openbox", "--sm-disable"}, -1);
 	if (gWindowManager <= 0 || !wait_until(window_manager_ready)) {
 		failure = "openbox did not start";
 		*error = failure;
@@ -185,11 +230,6 @@ bool start(std::string* error)
 	}
 	started = true;
 	return true;
-}
-
-Display* display()
-{
-	return gDisplay;
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout)
@@ -205,7 +245,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 
 int run(const std::vector<std::string>& argv)
 {
-	pid_t pid = spawn(argv, nullptr);
+	pid_t pid = spawn(argv);
 	if (pid <= 0)
 		return -1;
 	int status = 0;
@@ -218,7 +258,7 @@ int run(const std::vector<std::string>& argv)
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Window find_window(const char* title)
+WindowId find_window(const char* title)
 {
 	XSync(gDisplay, False);
 	return search(DefaultRootWindow(gDisplay), [title](Window window) {
@@ -226,14 +266,14 @@ Window find_window(const char* title)
 	});
 }
 
-bool is_viewable(Window window)
+bool is_viewable(WindowId window)
 {
 	XWindowAttributes attributes;
 	return XGetWindowAttributes(gDisplay, window, &attributes) != 0
 		&& attributes.map_state == IsViewable;
 }
 
-bool content_geometry(Window window, int* x, int* y, int* width, int* height)
+bool content_geometry(WindowId window, int* x, int* y, int* width, int* height)
 {
 	XWindowAttributes attributes;
 	Window child;
@@ -245,7 +285,7 @@ bool content_geometry(Window window, int* x, int* y, int* width, int* height)
 	return true;
 }
 
-Window find_popup()
+WindowId find_popup()
 {
 	XSync(gDisplay, False);
 	Window root, parent, *children = nullptr;
@@ -265,7 +305,15 @@ Window find_popup()
 	return found;
 }
 
-void request_close(Window window)
+bool has_focus(WindowId window)
+{
+	Window focus;
+	int revert;
+	XGetInputFocus(gDisplay, &focus, &revert);
+	return focus == window;
+}
+
+void request_close(WindowId window)
 {
 	XEvent event = {};
 	event.xclient.type = ClientMessage;

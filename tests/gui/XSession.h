@@ -5,8 +5,6 @@
 // Both processes end with the test process.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <functional>
 #include <string>
@@ -23,8 +21,11 @@ bool xvfb_installed();
 // Starts the server and the window manager once per process; false (with
 // the reason) when that fails.
 bool start(std::string* error);
-// The test's own connection to the server.
-Display* display();
+
+// An X window id; kNoWindow for none. The header keeps Xlib's macros out of
+// the tests.
+using WindowId = unsigned long;
+constexpr WindowId kNoWindow = 0;
 
 // Polls until `done` holds or the watchdog expires.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWatchdog);
@@ -32,14 +33,16 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 // status, or -1.
 int run(const std::vector<std::string>& argv);
 
-// The client window whose WM_NAME is `title`, or None.
-Window find_window(const char* title);
-bool is_viewable(Window window);
+// The client window whose WM_NAME is `title`, or kNoWindow.
+WindowId find_window(const char* title);
+bool is_viewable(WindowId window);
 // The content area on the screen: where (0, 0) of the window lies, and its size.
-bool content_geometry(Window window, int* x, int* y, int* width, int* height);
-// A mapped override-redirect window (a pop-up menu), or None.
-Window find_popup();
+bool content_geometry(WindowId window, int* x, int* y, int* width, int* height);
+// A mapped override-redirect window (a pop-up menu), or kNoWindow.
+WindowId find_popup();
+// Whether the window has the keyboard focus.
+bool has_focus(WindowId window);
 // Sends what the close box sends.
-void request_close(Window window);
+void request_close(WindowId window);
 
 }  // namespace xsession

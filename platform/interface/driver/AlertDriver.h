@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct AlertSpec {
+struct AlertContent {
 	std::string title;
 	std::string text;  // lines separated by '\n'
 	std::vector<std::string> buttons;
@@ -22,5 +22,5 @@ class AlertDriver {
 public:
 	// The index of the button pressed, or B_ERROR: no display, no button,
 	// or called on the display thread.
-	static int32 Go(const AlertSpec& alert);
+	static int32 Go(const AlertContent& alert);
 };

@@ -61,8 +61,12 @@ void drain_requests(void*)
 		request();
 }
 
+// Helvetica's metrics are those the windows were laid out for; fontconfig
+// gives a font made to them (Nimbus Sans, Liberation Sans), or its sans.
 void set_look()
 {
+	Fl::set_font(FL_HELVETICA, " Helvetica");
+	Fl::set_font(FL_HELVETICA_BOLD, "BHelvetica");
 	FL_NORMAL_SIZE = kLabelSize;
 	Fl::scheme("gtk+");
 	Fl::background(216, 216, 216);

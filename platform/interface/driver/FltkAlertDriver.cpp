@@ -77,7 +77,7 @@ private:
 	IconLook fLook;
 };
 
-std::vector<int> button_widths(const AlertSpec& alert)
+std::vector<int> button_widths(const AlertContent& alert)
 {
 	fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
 	std::vector<int> widths;
@@ -94,7 +94,7 @@ std::vector<int> button_widths(const AlertSpec& alert)
 
 class AlertWindow : public Fl_Double_Window {
 public:
-	AlertWindow(const AlertSpec& alert, Answer* answer)
+	AlertWindow(const AlertContent& alert, Answer* answer)
 		:
 		Fl_Double_Window(kMinimumWidth, 100),
 		fAnswer(answer)
@@ -130,6 +130,12 @@ public:
 		_Center();
 	}
 
+	void ShowWithFocus()
+	{
+		show();
+		fDefault->take_focus();
+	}
+
 private:
 	struct Press {
 		AlertWindow* window;
@@ -138,7 +144,7 @@ private:
 
 	// The buttons stand at the right in their order, so that Tab goes from
 	// left to right; the last one, the default, answers Return.
-	void _AddButtons(const AlertSpec& alert, const std::vector<int>& widths, int top)
+	void _AddButtons(const AlertContent& alert, const std::vector<int>& widths, int top)
 	{
 		int left = w() - kMargin - kButtonSpacing * static_cast<int>(widths.size() - 1);
 		for (int width : widths)
@@ -163,27 +169,21 @@ private:
 		position(x + (width - w()) / 2, y + (height - h()) / 3);
 	}
 
+	// The answer goes last: the caller may be gone the moment it has it.
 	static void _Pressed(Fl_Widget*, void* data)
 	{
 		const Press* press = static_cast<const Press*>(data);
+		const int32 index = press->index;
 		AlertWindow* window = press->window;
 		Answer* answer = window->fAnswer;
 		window->hide();
 		Fl::delete_widget(window);
 		std::lock_guard<std::mutex> lock(answer->lock);
-		answer->pressed = press->index;
+		answer->pressed = index;
 		answer->done = true;
 		answer->given.notify_one();
 	}
 
-public:
-	void ShowWithFocus()
-	{
-		show();
-		fDefault->take_focus();
-	}
-
-private:
 	Answer* fAnswer;
 	std::vector<Press> fPresses;
 	Fl_Button* fDefault = nullptr;
@@ -191,7 +191,7 @@ private:
 
 }  // namespace
 
-int32 AlertDriver::Go(const AlertSpec& alert)
+int32 AlertDriver::Go(const AlertContent& alert)
 {
 	if (alert.buttons.empty() || DisplayDriver::Connect() != B_OK || DisplayThread::IsCurrent())
 		return B_ERROR;

@@ -12,6 +12,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
 
 #include <condition_variable>
 #include <mutex>
@@ -41,11 +42,19 @@ int32 pop_up(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode
 		if (radioMode)
 			items[i].flags = FL_MENU_RADIO | (entries[i].marked ? FL_MENU_VALUE : 0);
 	}
+	// FLTK's menu grabs the pointer through the window shown last, and the
+	// process may have none (add-on mode): it gets one that nobody sees, a
+	// pixel off the screen that no window manager handles.
+	Fl_Window anchor(-10, -10, 1, 1);
+	anchor.end();
+	anchor.set_override();
+	anchor.show();
 	// FLTK counts a pop-up's position from the window of the last event;
 	// take that back out, so that `where` stays a point of the screen.
 	const int x = static_cast<int>(where.x) - (Fl::event_x_root() - Fl::event_x());
 	const int y = static_cast<int>(where.y) - (Fl::event_y_root() - Fl::event_y());
 	const Fl_Menu_Item* chosen = items[0].popup(x, y);
+	anchor.hide();
 	return chosen != nullptr ? static_cast<int32>(chosen - items.data()) : -1;
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kSmallestLabelSize = 9;
-constexpr int kLabelMargin = 3;  // what FLTK keeps between a label and its frame
+constexpr int kIndicatorGap = 2;  // on each side of a round button's indicator
 constexpr int kBoxLabelInset = 8;  // from the box's left edge to its label
 constexpr int kBoxLabelGap = 2;  // between the label and the border on each side
 
@@ -34,7 +34,10 @@ public:
 		Fl_Group(0, 0, width, height),
 		fBorder(border)
 	{
+		end();
 		box(FL_FLAT_BOX);
+		resizable(nullptr);
+		// Not drawn outside by the parent: the box draws its label itself.
 		align(FL_ALIGN_INSIDE);
 	}
 
@@ -101,14 +104,15 @@ Fl_Widget* make_control(Fl_Button* button, bool navigable, const void* control, 
 	return button;
 }
 
-// The width the label of a round button has beside its indicator, which is
-// as wide as the label is high.
+// The width a label has: inside the frame of a button; beside the indicator
+// of a round button, which is as wide as the label is high and stands
+// kIndicatorGap from each side.
 int label_room(const Fl_Widget* widget, int size)
 {
-	const int frame = Fl::box_dw(widget->box()) + 2 * kLabelMargin;
+	const int room = widget->w() - Fl::box_dw(widget->box());
 	if (dynamic_cast<const Fl_Round_Button*>(widget) != nullptr)
-		return widget->w() - size - frame - 4;
-	return widget->w() - frame;
+		return room - size - 2 * kIndicatorGap;
+	return room;
 }
 
 void fit_label(Fl_Widget* widget, const std::string& text)
@@ -224,10 +228,7 @@ ViewDriver* ViewDriver::CreateBox(BRect frame, border_style border)
 	if (DisplayDriver::Connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [border](int width, int height) {
-		BoxGroup* box = new BoxGroup(width, height, border);
-		box->end();
-		box->resizable(nullptr);
-		return box;
+		return new BoxGroup(width, height, border);
 	});
 }
 

@@ -64,6 +64,8 @@ FltkWindowDriver::FltkWindowDriver(BWindow* target, BRect frame, const char* tit
 			[target](BRect moved) { SetTargetFrame(target, moved); });
 		fWindow->label(fTitle.c_str());
 		fWindow->xclass(fClass.c_str());
+		// Alerts, which have no BWindow, belong to the same class.
+		Fl_Window::default_xclass(fClass.c_str());
 	});
 }
 

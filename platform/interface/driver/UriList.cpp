@@ -30,7 +30,10 @@ bool percent_decode(std::string_view text, std::string* decoded)
 {
 	decoded->clear();
 	for (size_t i = 0; i < text.size(); i++) {
-		if (text[i] != '%') {
+		const unsigned char c = static_cast<unsigned char>(text[i]);
+		if (c < 0x20 || c == 0x7f)
+			return false;
+		if (c != '%') {
 			decoded->push_back(text[i]);
 			continue;
 		}

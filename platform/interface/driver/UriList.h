@@ -11,6 +11,6 @@
 // ("file:" in any case) whose host is empty, "localhost" or `hostName`
 // (compared without case; null for none), written "file://HOST/path",
 // "file:///path" or "file:/path". The path is percent-decoded; a line with a
-// broken escape or an encoded NUL counts as malformed. Other schemes, other
-// hosts and malformed lines give nothing.
+// broken escape, an encoded NUL or a raw control character is malformed.
+// Other schemes, other hosts and malformed lines give nothing.
 std::vector<std::string> parse_uri_list(const char* bytes, size_t size, const char* hostName);
