@@ -3,22 +3,25 @@
 #include "tw.h"
 
 #include <cstdio>
+#include <cstring>
 
 static const char* const kRecordAttribute = "Tailwright:OldName";
 
-CorrectionRecord::CorrectionRecord(BFile* file)
+CorrectionRecord::CorrectionRecord(BFile* file, const BEntry* entry)
 	:
 	fFile(file),
+	fEntry(entry),
 	fHeld(false)
 {
 }
 
 CorrectionRecord::~CorrectionRecord()
 {
-	if (fHeld) {
+	if (!fHeld)
+		return;
+	if (strcmp(fEntry->Name(), kTempName) != 0 || !NamesFile(fEntry, fFile))
 		fFile->RemoveAttr(kRecordAttribute);
-		fFile->Unlock();
-	}
+	fFile->Unlock();
 }
 
 bool CorrectionRecord::Begin(const BString* name)
@@ -32,6 +35,8 @@ bool CorrectionRecord::Begin(const BString* name)
 		name->Length() + 1);
 	if (written < 0) {
 		error_check("file->WriteAttr(Tailwright:OldName) ", static_cast<status_t>(written));
+		// The value may be there without its type code.
+		fFile->RemoveAttr(kRecordAttribute);
 		fFile->Unlock();
 		return false;
 	}
@@ -68,7 +73,7 @@ bool RecoverLeftover(BEntry* entry)
 		return false;
 	}
 	BEntry leftoverEntry(&ref, false);
-	if (leftoverEntry.Rename(oldName.String(), false) != B_OK) {
+	if (RenameHeldFile(&leftover, &leftoverEntry, oldName.String()) != B_OK) {
 		printf("An interrupted correction left a file as %s; its name \"%s\" is taken,"
 			" so it stays there.\n", kTempName, oldName.String());
 		return false;

@@ -10,8 +10,11 @@
 
 class CorrectionRecord {
 public:
-	CorrectionRecord(BFile* file);
-	// Ends with the correction, whichever way it ends.
+	// `entry` names the file; the record reads its name when it ends.
+	CorrectionRecord(BFile* file, const BEntry* entry);
+	// Ends with the correction, whichever way it ends. A file still under
+	// the temporary name (a rename back failed) keeps its record, so that
+	// the next correction in its directory gives its name back.
 	~CorrectionRecord();
 
 	// Locks the file and records its name; false, after a report, when
@@ -20,6 +23,7 @@ public:
 
 private:
 	BFile* fFile;
+	const BEntry* fEntry;
 	bool fHeld;
 };
 

@@ -125,7 +125,7 @@ static bool HandleFile(const entry_ref& ref, int8 style)
 		{
 			BString stem(name);
 			RemoveExtension(&stem);
-			entry.Rename(stem.String(), false);
+			RenameHeldFile(&file, &entry, stem.String());
 			break;
 		}
 		default:
@@ -209,15 +209,37 @@ static bool NamesSubtypeOf(BString* name, const BMimeType& detected)
 	return subtype;
 }
 
+bool NamesFile(const BEntry* entry, const BNode* file)
+{
+	node_ref named;
+	node_ref held;
+	return entry->GetNodeRef(&named) == B_OK && file->GetNodeRef(&held) == B_OK
+		&& named == held;
+}
+
+status_t RenameHeldFile(BNode* file, BEntry* entry, const char* name)
+{
+	if (!NamesFile(entry, file))
+		return B_ENTRY_NOT_FOUND;
+	BString oldName(entry->Name());
+	status_t status = entry->Rename(name, false);
+	// Swapped in between the look and the rename: it goes back.
+	if (status == B_OK && !NamesFile(entry, file)) {
+		entry->Rename(oldName.String(), false);
+		return B_ENTRY_NOT_FOUND;
+	}
+	return status;
+}
+
 void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 {
 	BString newName(*name);
-	CorrectionRecord record(file);
+	CorrectionRecord record(file, entry);
 	if (!record.Begin(name))
 		return;
-	status_t status = entry->Rename(kTempName, false);
+	status_t status = RenameHeldFile(file, entry, kTempName);
 	if (status == B_FILE_EXISTS && RecoverLeftover(entry))
-		status = entry->Rename(kTempName, false);
+		status = RenameHeldFile(file, entry, kTempName);
 	if (status != B_OK) {
 		error_check("entry->Rename(.Tailwright-TempFile) ", status);
 		return;
@@ -226,13 +248,13 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 	status = file->RemoveAttr(kTypeAttribute);
 	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
 		error_check("file->RemoveAttr(BEOS:TYPE) ", status);
-		entry->Rename(name->String(), false);
+		RenameHeldFile(file, entry, name->String());
 		return;
 	}
 
 	BPath path;
 	if (path.SetTo(entry) != B_OK) {
-		entry->Rename(name->String(), false);
+		RenameHeldFile(file, entry, name->String());
 		WriteType(file, oldType);
 		return;
 	}
@@ -253,29 +275,29 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 	status = mime.SetTo(newType.String());
 	if (status != B_OK) {
 		error_check("mime.SetTo(newType)", status);
-		entry->Rename(name->String(), false);
+		RenameHeldFile(file, entry, name->String());
 		return;
 	}
 	BMessage extensions;
 	status = mime.GetFileExtensions(&extensions);
 	if (status != B_OK) {
 		error_check("mime.GetFileExtensions(&extensions)", status);
-		entry->Rename(name->String(), false);
+		RenameHeldFile(file, entry, name->String());
 		return;
 	}
 	const char* extension;
 	if (extensions.FindString("extensions", &extension) != B_OK
 		|| NamesSubtypeOf(name, mime)) {
-		entry->Rename(name->String(), false);
+		RenameHeldFile(file, entry, name->String());
 		return;
 	}
 
 	RemoveExtension(&newName);
 	newName << "." << extension;
-	status = entry->Rename(newName.String(), false);
+	status = RenameHeldFile(file, entry, newName.String());
 	if (status != B_OK) {
 		error_check("entry->Rename(newName)", status);
-		entry->Rename(name->String(), false);
+		RenameHeldFile(file, entry, name->String());
 	}
 }
 

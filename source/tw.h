@@ -34,5 +34,12 @@ void RemoveExtension(BString* name);
 void makeShellSafe(BString* path);
 void error_check(const char* label, status_t status);
 
+// Whether the entry's name is, right now, a name of the open file.
+bool NamesFile(const BEntry* entry, const BNode* file);
+// Renames the entry (clobber false) only while it names the open file, so a
+// file moved away and replaced under its name, by a link or anything else,
+// is never renamed in its stead: B_ENTRY_NOT_FOUND then.
+status_t RenameHeldFile(BNode* file, BEntry* entry, const char* name);
+
 // Reads the settings file into `settings`; what cannot be read leaves it as it was.
 void ReadSettings(BMessage* settings);

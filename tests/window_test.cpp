@@ -191,12 +191,22 @@ int click(const Geometry& window, Spot spot)
 }
 
 // A real drag from another process onto the dropzone; 0 when it was taken.
+// A user's drag holds the pointer grabbed until the drop, so the target
+// sees no crossing or motion of the pointer meanwhile; xdnd-drag does not
+// grab, so the grab is held here for it.
 int drag(const Geometry& window, const std::vector<std::string>& paths)
 {
 	std::vector<std::string> argv = {TEST_BIN_DIR "/xdnd-drag",
 		std::to_string(window.x + kDropzone.x), std::to_string(window.y + kDropzone.y)};
 	argv.insert(argv.end(), paths.begin(), paths.end());
-	return run(argv);
+	if (XGrabPointer(display(), DefaultRootWindow(display()), False, ButtonReleaseMask,
+			GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
+		return -1;
+	XSync(display(), False);
+	int status = run(argv);
+	XUngrabPointer(display(), CurrentTime);
+	XSync(display(), False);
+	return status;
 }
 
 WindowId wait_for_popup()
@@ -586,27 +596,3 @@ TEST_F(WindowTest, ASecondLaunchOpensNoWindowAndTheCommandLineWorksAlongside)
 }
 
 }  // namespace
-namespace {
-TEST_F(WindowTest, ScratchDrops)
-{
-	SaveStyle(0);
-	auto program = StartWindow();
-	WindowId window = MainWindow();
-	ASSERT_NE(window, kNoWindow);
-	Geometry placed = geometry(window);
-	Names expected;
-	for (int drop = 0; drop < 3; drop++) {
-		std::vector<std::string> paths;
-		for (int i = 0; i < 10; i++) {
-			std::string stem = "photo" + std::to_string(drop) + std::to_string(i);
-			paths.push_back(fFiles / (stem + ".jpg"));
-			WriteFile(paths.back(), PngBytes());
-			expected.push_back(stem + ".png");
-		}
-		ASSERT_EQ(drag(placed, paths), 0);
-	}
-	EXPECT_TRUE(wait_until([&] { return fFiles.Names() == expected; }));
-	EXPECT_EQ(fFiles.Names(), expected);
-	EXPECT_EQ(Close(window, program.get()), 0);
-}
-}

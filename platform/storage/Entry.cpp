@@ -385,6 +385,20 @@ status_t BEntry::GetName(char* buffer) const
 	return B_OK;
 }
 
+status_t BEntry::GetNodeRef(node_ref* ref) const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (ref == nullptr)
+		return B_BAD_VALUE;
+	struct stat status;
+	if (sys::fstatat(fDirectoryFd, fRef.name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+		return status_from_errno(errno);
+	ref->device = status.st_dev;
+	ref->node = status.st_ino;
+	return B_OK;
+}
+
 status_t BEntry::Rename(const char* name, bool clobber)
 {
 	if (fStatus != B_OK)

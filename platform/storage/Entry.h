@@ -62,6 +62,8 @@ public:
 	status_t GetRef(entry_ref* ref) const;
 	status_t GetPath(BPath* path) const;
 	status_t GetName(char* buffer) const;  // at least B_FILE_NAME_LENGTH bytes
+	// The node that bears the entry's name now; a link's own node.
+	status_t GetNodeRef(node_ref* ref) const;
 
 	// Renames within the entry's directory: `name` is a leaf. Without
 	// clobber nothing is ever replaced, atomically. On success the entry

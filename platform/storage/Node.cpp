@@ -151,6 +151,20 @@ status_t BNode::_OpenPath(const char* path, int flags, mode_t mode)
 	return fStatus = fFd >= 0 ? B_OK : status_from_errno(errno);
 }
 
+status_t BNode::GetNodeRef(node_ref* ref) const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (ref == nullptr)
+		return B_BAD_VALUE;
+	struct stat status;
+	if (sys::fstat(fFd, &status) != 0)
+		return status_from_errno(errno);
+	ref->device = status.st_dev;
+	ref->node = status.st_ino;
+	return B_OK;
+}
+
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
 	std::string valueKey, typeKey;

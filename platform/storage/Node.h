@@ -27,6 +27,9 @@ public:
 	virtual void Unset();
 	status_t InitCheck() const { return fStatus; }
 
+	// The node held open, wherever its names have gone since.
+	status_t GetNodeRef(node_ref* ref) const;
+
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
 		size_t length) const;

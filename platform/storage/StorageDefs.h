@@ -20,3 +20,15 @@ struct attr_info {
 	uint32 type;
 	off_t size;
 };
+
+// A node by device and inode: which file an open node or an entry's name is.
+struct node_ref {
+	dev_t device = -1;
+	ino_t node = -1;
+
+	bool operator==(const node_ref& other) const
+	{
+		return device == other.device && node == other.node;
+	}
+	bool operator!=(const node_ref& other) const { return !(*this == other); }
+};

@@ -1,0 +1,160 @@
+#!/bin/sh
+# Throughput on one corpus of N real files: the engine, as the file manager
+# runs it and from its command line, side by side with two ordinary ways of
+# fixing extensions and with the floor of its design. Each runs on a fresh
+# copy of the corpus, from inside it, one after the other, timed by
+# /usr/bin/time:
+#
+#   (a) addon-host Tailwright FILE...: all files in one job
+#   (b) Tailwright style:add FILE: one process per file, from a shell loop
+#   (c) a shell loop over file --extension and mv -n
+#   (d) exiftool renaming the files of the directory to their types'
+#       extensions, one process for the whole directory
+#   (e) the floor: bench/floor FILE..., a minimal libmagic detector through
+#       system() per file, two renames and an attribute read
+#
+# Then what one file costs in its parts (bench/cost-probe) and how long a
+# fresh detector takes to name each kind of content. The figures are
+# information: the exit status is 0 once it has run.
+#
+# usage: bench/throughput.sh [BUILD_DIR [N]]    (default build, 10000)
+set -eu
+
+SEED=1
+COST_ROUNDS=1000
+CATEGORY_SAMPLE=40
+RATIO_TARGET=0.8
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(mktemp -d /tmp/tw-throughput.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+trap 'exit 1' INT TERM
+. "$here/common.sh"
+
+build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing)
+n=${2:-10000}
+case $n in ''|*[!0-9]*|0) die "N must be a positive number" ;; esac
+[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
+for tool in getfattr file exiftool; do
+	command -v "$tool" >/dev/null || die "needs $tool (Debian packages attr, file, libimage-exiftool-perl)"
+done
+mkdir "$root/config"
+export LC_ALL=C XDG_CONFIG_HOME="$root/config"
+tab=$(printf '\t')
+
+# (b): the program named once, so the loop costs what a user's loop costs.
+command_line_loop='program=$1; for f in *; do "$program" style:add "$f"; done'
+# (c): the first of the extensions file lists; "???" when it knows none.
+file_loop='for f in *; do
+	extension=$(file -b --extension -- "$f")
+	extension=${extension%%/*}
+	case $extension in "???"|"") continue ;; esac
+	[ "${f%.*}.$extension" = "$f" ] || mv -n -- "$f" "${f%.*}.$extension"
+done'
+
+fresh_copy()
+{
+	rm -rf "$root/run"
+	cp -r "$root/corpus" "$root/run"
+}
+
+# Appends "key seconds KiB renamed typed" for the copy just worked on.
+record()
+{
+	renamed=$(ls "$root/run" | comm -13 "$root/names" - | wc -l)
+	echo "$1 $2 $renamed $(typed_count "$root/run")" >>"$root/results"
+}
+
+echo "Tailwright throughput: $n files, build $build, seed $SEED"
+echo "machine: $(describe_machine)"
+"$here/make-corpus.sh" "$n" "$root/corpus" "$SEED" >"$root/manifest"
+ls "$root/corpus" >"$root/names"
+
+fresh_copy
+record a "$(cd "$root/run" && PATH="$build/bin:$PATH" \
+	measure "$build/bin/addon-host" "$build/bin/Tailwright" *)"
+fresh_copy
+record b "$(cd "$root/run" && PATH="$build/bin:$PATH" \
+	measure sh -c "$command_line_loop" sh "$build/bin/Tailwright")"
+fresh_copy
+record c "$(cd "$root/run" && measure sh -c "$file_loop")"
+fresh_copy
+record d "$(cd "$root/run" && measure exiftool -q -q -ext '*' '-FileName<%f.$FileTypeExtension' .)"
+fresh_copy
+record e "$(cd "$root/run" && PATH="$build/bench:$PATH" measure "$build/bench/floor" *)"
+rm -rf "$root/run"
+
+# The parts of one file, then a fresh detector's naming time by kind of content.
+cp -r "$root/corpus" "$root/probe"
+"$build/bench/cost-probe" "$COST_ROUNDS" "$root/probe" "$build/bin/mimeset" >"$root/cost"
+awk -F '\t' -v cap="$CATEGORY_SAMPLE" 'seen[$2]++ < cap { print $2 "\t" $1 }' "$root/manifest" |
+	while IFS=$tab read -r category name; do
+		echo "$category $("$build/bench/cost-detector" time "$root/corpus/$name" || true)"
+	done >"$root/categories"
+
+echo
+awk -v n="$n" '
+	BEGIN {
+		label["a"] = "(a) addon-host Tailwright FILE..., one job"
+		label["b"] = "(b) Tailwright style:add FILE, a process each"
+		label["c"] = "(c) shell loop: file --extension, mv -n"
+		label["d"] = "(d) exiftool -ext * -FileName<%f.$FileTypeExtension"
+		label["e"] = "(e) the floor: bench/floor FILE..."
+		printf "%-54s %9s %9s %9s %8s %6s\n", "contender", "files/s", "ms/file", "peak KiB", "renamed", "typed"
+	}
+	{
+		printf "%-54s %9.1f %9.3f %9d %8d %6d\n", label[$1], ($2 > 0 ? n / $2 : 0), $2 * 1000 / n, $3, $4, $5
+	}' "$root/results"
+
+echo
+awk -v target="$RATIO_TARGET" '
+	{ seconds[$1] = $2 }
+	function ratio(ours, other) { return seconds[ours] > 0 ? seconds[other] / seconds[ours] : 0 }
+	END {
+		ours["a"] = "(a) addon-host"; ours["b"] = "(b) command line"
+		printf "%-18s %10s %12s %12s   (throughput ratios: above 1 is faster)\n", "ours", "/ floor", "/ file loop", "/ exiftool"
+		for (k = 1; k <= 2; k++) {
+			key = k == 1 ? "a" : "b"
+			printf "%-18s %10.2f %12.2f %12.2f\n", ours[key], ratio(key, "e"), ratio(key, "c"), ratio(key, "d")
+		}
+		for (k = 1; k <= 2; k++) {
+			key = k == 1 ? "a" : "b"
+			floor = ratio(key, "e"); fileLoop = ratio(key, "c"); exiftool = ratio(key, "d")
+			printf "target %s >= %.1fx floor: %.2f, %s; faster than both anchors: %s\n", ours[key], target,
+				floor, (floor >= target ? "met" : "NOT met"),
+				(fileLoop > 1 && exiftool > 1 ? "met" : "NOT met")
+		}
+	}' "$root/results"
+
+echo
+echo "per file, ms: mean of $COST_ROUNDS rounds over the corpus, the parts timed one after the other"
+awk -v n="$n" -v rounds="$COST_ROUNDS" '
+	FILENAME ~ /cost$/ { part[$1] = $2; next }
+	{ seconds[$1] = $2 }
+	function row(name, value) { printf "  %-62s %7.3f\n", name, value; return value }
+	END {
+		sum = row("shell: system() runs sh -c, which forks the command", part["system"] - part["nothing"])
+		sum += row("exec of a static program that does nothing", part["nothing"])
+		sum += row("dynamic loading of libc, libmagic and their libraries", part["start"] - part["nothing"])
+		sum += row("magic database: magic_open, magic_load, magic_close", part["load"] - part["start"])
+		sum += row("detection: the content named, the detector'"'"'s first", part["detect"] - part["load"])
+		sum += row("mimeset beyond that minimal detector", part["mimeset"] - part["detect"])
+		sum += row("open, check, lock, unlock, close", part["open"])
+		sum += row("attributes: 6 reads", part["reads"])
+		sum += row("attributes: 4 writes (old name and type, each with its code)", part["writes"])
+		sum += row("attributes: 4 removals (type before detection, old name after)", part["removals"])
+		sum += row("renames: to the temporary name and back", part["renames"])
+		row("sum of the parts", sum)
+		engine = row("engine, measured in (a)", seconds["a"] * 1000 / n)
+		row("engine minus the parts: its own work in process", engine - sum)
+		row("command line, measured in (b)", seconds["b"] * 1000 / n)
+		row("command line minus engine: a process of ours per file", seconds["b"] * 1000 / n - engine)
+		row("floor, measured in (e)", seconds["e"] * 1000 / n)
+	}' "$root/cost" "$root/results"
+
+echo
+echo "a fresh detector naming content, microseconds (mean of up to $CATEGORY_SAMPLE files a kind):"
+awk '$2 != "" { sum[$1] += $2; count[$1]++ }
+	END { for (c in sum) printf "%s %.0f\n", c, sum[c] / count[c] }' "$root/categories" |
+	sort -k 2,2nr | awk '{ printf "%s%s %s", (NR > 1 ? (NR % 9 == 1 ? ",\n  " : ", ") : "  "), $1, $2 } END { print "" }'
