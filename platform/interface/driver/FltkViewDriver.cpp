@@ -26,12 +26,34 @@ constexpr int kIndicatorGap = 2;  // on each side of a round button's indicator
 constexpr int kBoxLabelInset = 8;  // from the box's left edge to its label
 constexpr int kBoxLabelGap = 2;  // between the label and the border on each side
 
+// A widget that leaves drags and drops to its window. FLTK gives them to the
+// widget under the pointer, which would refuse them and lose the drop.
+template<typename Widget>
+class DropsToWindow : public Widget {
+public:
+	using Widget::Widget;
+
+	int handle(int event) override
+	{
+		switch (event) {
+			case FL_DND_ENTER:
+			case FL_DND_DRAG:
+			case FL_DND_LEAVE:
+			case FL_DND_RELEASE:
+			case FL_PASTE:
+				return this->window() != nullptr ? this->window()->handle(event) : 0;
+			default:
+				return Widget::handle(event);
+		}
+	}
+};
+
 // A group whose border runs around it with the label set into the top edge.
-class BoxGroup : public Fl_Group {
+class BoxGroup : public DropsToWindow<Fl_Group> {
 public:
 	BoxGroup(int width, int height, border_style border)
 		:
-		Fl_Group(0, 0, width, height),
+		DropsToWindow<Fl_Group>(0, 0, width, height),
 		fBorder(border)
 	{
 		end();
@@ -76,7 +98,7 @@ private:
 
 Fl_Group* make_group(int width, int height)
 {
-	Fl_Group* group = new Fl_Group(0, 0, width, height);
+	Fl_Group* group = new DropsToWindow<Fl_Group>(0, 0, width, height);
 	group->end();
 	group->box(FL_FLAT_BOX);
 	group->resizable(nullptr);
@@ -237,7 +259,7 @@ ViewDriver* ViewDriver::CreateRadioButton(BRect frame, bool navigable, const voi
 	if (DisplayDriver::Connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
-		Fl_Round_Button* button = new Fl_Round_Button(0, 0, width, height);
+		Fl_Round_Button* button = new DropsToWindow<Fl_Round_Button>(0, 0, width, height);
 		button->type(FL_RADIO_BUTTON);
 		return make_control(button, navigable, control, FL_WHEN_RELEASE_ALWAYS);
 	});
@@ -248,7 +270,7 @@ ViewDriver* ViewDriver::CreateButton(BRect frame, bool navigable, const void* co
 	if (DisplayDriver::Connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
-		return make_control(new Fl_Button(0, 0, width, height), navigable, control,
+		return make_control(new DropsToWindow<Fl_Button>(0, 0, width, height), navigable, control,
 			FL_WHEN_RELEASE);
 	});
 }
