@@ -82,6 +82,19 @@ static std::vector<Fixture> fixtures()
 		{"python", "#!/usr/bin/env python3\nimport sys\nprint(sys.argv)\n", "text/x-python3"},
 		// libmagic: text/x-shellscript.
 		{"shell", "#!/bin/sh\necho hello\n", "application/x-shellscript"},
+		{"postscript", "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\nshowpage\n%%EOF\n",
+			"application/postscript"},
+		// libmagic: application/postscript, described as "type EPS".
+		{"eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
+			"newpath 10 10 moveto 90 90 lineto stroke\n%%EOF\n", "image/x-eps"},
+		// libmagic: font/sfnt, application/vnd.ms-opentype, font/x-postscript-pfb.
+		{"ttf", ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), "font/ttf"},
+		{"otf", ReadFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"),
+			"font/otf"},
+		{"pfb", ReadFile("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb"),
+			"application/x-font-type1"},
+		// libmagic: application/x-msi, a type the database has too.
+		{"msi", ReadFile(TEST_FIXTURE_DIR "/families/setup.msi"), "application/x-msi"},
 		{"text", PlainTextBytes(), nullptr},
 		{"empty", "", nullptr},
 		{"data", unrecognised_bytes(), nullptr},
@@ -246,4 +259,16 @@ TEST(MagicTypeNames, EachRowNamesADatabaseType)
 		EXPECT_STREQ(database_name_for_magic_type(row.magic), row.database);
 	}
 	EXPECT_STREQ(database_name_for_magic_type("image/png"), "image/png");
+}
+
+TEST(MagicTypeNames, EachRefinementNamesADatabaseSubtype)
+{
+	ASSERT_FALSE(magic_refinements().empty());
+	for (const MagicRefinement& row : magic_refinements()) {
+		EXPECT_TRUE(BMimeType(row.magic).IsInstalled()) << row.magic;
+		EXPECT_TRUE(BMimeType(row.database).IsInstalled()) << row.database;
+		EXPECT_TRUE(BMimeType(row.database).IsSubclassOf(row.magic)) << row.database;
+		EXPECT_EQ(refinement_for_magic_type(row.magic), &row);
+	}
+	EXPECT_EQ(refinement_for_magic_type("image/png"), nullptr);
 }

@@ -187,6 +187,11 @@ TEST(BMimeType, Subclasses)
 		{"application/zip",
 			"application/vnd.openxmlformats-officedocument.wordprocessingml.document", false},
 		{"text/x-csrc", "text/x-chdr", false},
+		// libmagic cannot tell C from C++: C counts as C++ too.
+		{"text/x-csrc", "text/x-c++src", true},
+		{"text/x-chdr", "text/x-c++src", true},
+		{"text/x-c++hdr", "text/x-c++src", true},
+		{"text/x-chdr", "text/x-c++hdr", false},
 		// Aliases on either side stand for their types.
 		{"text/x-c", "text/plain", true},
 		{"text/x-chdr", "text/x-c", true},

@@ -13,6 +13,8 @@
 
 static constexpr std::string_view kPlainText = "text/plain";
 static constexpr std::string_view kOctetStream = "application/octet-stream";
+static constexpr std::string_view kCSource = "text/x-csrc";
+static constexpr std::string_view kCppSource = "text/x-c++src";
 
 static std::vector<std::string> mime_directories()
 {
@@ -322,6 +324,10 @@ void MimeDatabase::_LoadSubclasses()
 		});
 		fParents.merge(parents);
 	}
+	// The database files C++ under C, but libmagic tells the two apart by a
+	// few keywords that C headers carry too: C counts as C++ as well, so
+	// that neither name is taken for the other.
+	add_once(&fParents[std::string(kCSource)], std::string(kCppSource));
 }
 
 void MimeDatabase::_LoadGlobs()

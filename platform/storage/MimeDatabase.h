@@ -34,7 +34,8 @@ public:
 
 	// Strict and transitive: a type is no subclass of itself. Besides the
 	// subclasses index, every text/* type is one of text/plain and every type
-	// but inode/* is one of application/octet-stream. Aliases are resolved.
+	// but inode/* is one of application/octet-stream, and C source is one of
+	// C++ source (as C++ is one of C in the index). Aliases are resolved.
 	bool IsSubclassOf(const std::string& type, const std::string& parent);
 
 	// The canonical types whose simple globs in globs2 end in ".extension",

@@ -34,8 +34,10 @@ public:
 	status_t GetCanonicalType(BString* canonical) const;
 	// True when this type is a subclass of `type`, directly or through
 	// others; every text/* type is one of text/plain, and every type but
-	// inode/* one of application/octet-stream. No type is a subclass of
-	// itself (nor of its alias), so a caller can tell the two cases apart.
+	// inode/* one of application/octet-stream. text/x-csrc also counts as
+	// one of text/x-c++src: libmagic cannot tell C from C++ reliably, and the
+	// database already has C++ under C. No type is a subclass of itself (nor
+	// of its alias), so a caller can tell the two cases apart.
 	bool IsSubclassOf(const char* type) const;
 	// The types that list `extension` (no dot, case-insensitive) among
 	// their globs, as strings under "types"; when none does, B_OK and no

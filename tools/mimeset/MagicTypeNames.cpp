@@ -2,13 +2,21 @@
 
 #include <cstring>
 
-// Rows are found by running libmagic on real files: the left name is what it
-// says, unknown to the database; the right one is the database's type for the
-// same content. The tests hold every row to both halves of that.
+// Rows are found by running libmagic on real files (bench/accuracy/survey.sh
+// lists every name it gives on a machine): the left name is what it says,
+// unknown to the database; the right one is the database's type for the
+// same content. The tests hold every row to both halves of that. A right
+// type without extensions (executables) makes the engine keep the name.
+// Names the survey finds that no database type fits stay out, and the engine
+// keeps such a file's name: application/x-terminfo, application/x-java-jmod,
+// text/x-asm (given to CSS too), text/x-Algol68 (given to Pascal),
+// text/x-lisp (Lisp and Scheme alike), audio/x-unknown and a few others.
 static constexpr MagicTypeName kTypeNames[] = {
+	{"application/vnd.microsoft.portable-executable", "application/x-ms-dos-executable"},
 	{"application/vnd.ms-opentype", "font/otf"},
 	{"application/x-bytecode.python", "application/x-python-bytecode"},
 	{"application/x-dosexec", "application/x-ms-dos-executable"},
+	{"application/x-java-applet", "application/x-java"},
 	{"application/x-pie-executable", "application/x-executable"},
 	{"audio/x-hx-aac-adts", "audio/aac"},
 	{"font/sfnt", "font/ttf"},
@@ -28,6 +36,12 @@ static constexpr MagicTypeName kTypeNames[] = {
 	{"video/MP2T", "video/mp2t"},
 };
 
+// libmagic names all PostScript application/postscript; only its description
+// says "type EPS" of Encapsulated PostScript.
+static constexpr MagicRefinement kRefinements[] = {
+	{"application/postscript", ", type EPS", "image/x-eps"},
+};
+
 std::span<const MagicTypeName> magic_type_names()
 {
 	return kTypeNames;
@@ -39,4 +53,17 @@ const char* database_name_for_magic_type(const char* magicType)
 		if (strcmp(name.magic, magicType) == 0)
 			return name.database;
 	return magicType;
+}
+
+std::span<const MagicRefinement> magic_refinements()
+{
+	return kRefinements;
+}
+
+const MagicRefinement* refinement_for_magic_type(const char* magicType)
+{
+	for (const MagicRefinement& refinement : kRefinements)
+		if (strcmp(refinement.magic, magicType) == 0)
+			return &refinement;
+	return nullptr;
 }

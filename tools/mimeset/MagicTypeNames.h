@@ -16,3 +16,16 @@ std::span<const MagicTypeName> magic_type_names();
 // The database's name for a type as libmagic names it; the name itself when
 // the two agree or the database has no such type.
 const char* database_name_for_magic_type(const char* magicType);
+
+// Where libmagic gives one name to types the database tells apart, and says
+// which it is only in its description: content named `magic` whose
+// description holds `marker` is of the database's type `database`.
+struct MagicRefinement {
+	const char* magic;
+	const char* marker;
+	const char* database;
+};
+
+std::span<const MagicRefinement> magic_refinements();
+// The refinement of a name as libmagic gives it; null when there is none.
+const MagicRefinement* refinement_for_magic_type(const char* magicType);

@@ -103,6 +103,18 @@ static bool has_type(const BNode& node, const char* path, bool* error)
 	return status == B_OK;
 }
 
+// Where libmagic's name covers types the database tells apart, its
+// description of the content picks one.
+static void refine_type(magic_t cookie, int fd, std::string* type)
+{
+	const MagicRefinement* refinement = refinement_for_magic_type(type->c_str());
+	if (refinement == nullptr || magic_setflags(cookie, MAGIC_ERROR) != 0)
+		return;
+	const char* description = magic_descriptor(cookie, fd);
+	if (description != nullptr && strstr(description, refinement->marker) != nullptr)
+		*type = refinement->database;
+}
+
 // libmagic's type for the content; false after saying why.
 static bool detect_type(int fd, const char* path, std::string* type)
 {
@@ -117,8 +129,10 @@ static bool detect_type(int fd, const char* path, std::string* type)
 	if (detected == nullptr) {
 		const char* why = magic_error(cookie);
 		fail(path, "cannot detect the type of", why != nullptr ? why : "libmagic failed");
-	} else
+	} else {
 		*type = detected;
+		refine_type(cookie, fd, type);
+	}
 	magic_close(cookie);
 	return detected != nullptr;
 }

@@ -1,0 +1,232 @@
+#!/bin/sh
+# Makes the accuracy corpus: for each extension of the table below, up to
+# PER_EXTENSION files of the machine that bear it, drawn with a seeded
+# generator, copied into OUTDIR as NNNNN.EXT. The same seed on the same
+# machine gives the same files.
+#
+# Formats a stock machine holds few of are topped up from its own files with
+# the tools that write them (marked "made:" in the manifest): PostScript from
+# manual pages (groff), PDF and EPS from that PostScript (Ghostscript), xz,
+# bzip2, zstd and tar archives of text files. Office documents and an
+# installer come from the project's tests/fixtures/families (marked
+# "fixture:"): a stock machine has none.
+#
+# usage: corpus.sh OUTDIR [SEED] > manifest
+# Manifest lines, tab-separated: number, extension, group (format or text),
+# family, the wrong extension it is given, source (a path, made:NAME or
+# fixture:NAME).
+set -eu
+
+PER_EXTENSION=20
+MADE_PER_FORMAT=12
+MAX_KIB=4096
+
+die()
+{
+	echo "corpus.sh: $*" >&2
+	exit 1
+}
+
+[ $# -ge 1 ] || die "usage: corpus.sh OUTDIR [SEED]"
+OUT=$1
+SEED=${2:-1}
+case $SEED in ''|*[!0-9]*) die "SEED must be a number" ;; esac
+[ ! -e "$OUT" ] || die "$OUT already exists"
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures=$here/../../tests/fixtures/families
+for tool in find awk sort groff gs xz bzip2 zstd tar; do
+	command -v "$tool" >/dev/null || die "needs $tool"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
+export LC_ALL=C TZ=UTC
+
+# Extension, group, family. A file's wrong name takes an extension of another
+# family (text files: of a format), so that it names an unrelated type:
+# families keep containers with the formats built on them (zip with the
+# documents made of ZIP, ar with .deb, PostScript with EPS and Type 1). Wrong
+# extensions have at most five characters, so the engine sees an extension.
+cat >"$work/table" <<'EOF'
+png format image
+jpg format image
+gif format image
+bmp format image
+ico format image
+tiff format image
+webp format image
+xpm format image
+svg format xml
+ppm format image
+pgm format image
+pbm format image
+exr format image
+pdf format pdf
+ps format postscript
+eps format postscript
+odt format zip
+ods format zip
+odp format zip
+docx format zip
+xlsx format zip
+pptx format zip
+epub format zip
+doc format ole
+xls format ole
+ppt format ole
+msi format ole
+rtf format rtf
+gz format gzip
+xz format xz
+bz2 format bzip2
+zst format zstd
+zip format zip
+jar format zip
+tar format tar
+deb format ar
+a format ar
+ttf format font
+otf format font
+pfb format postscript
+woff format font
+woff2 format font
+wav format audio
+au format audio
+aiff format audio
+oga format audio
+mp3 format audio
+so format elf
+o format elf
+mo format catalog
+pyc format bytecode
+exe format pe
+c text source
+h text source
+hpp text source
+cc text source
+cpp text source
+py text source
+pl text source
+pm text source
+sh text source
+js text source
+php text source
+rb text source
+java text source
+tcl text source
+awk text source
+m4 text source
+tex text source
+css text source
+patch text source
+json text config
+xml text config
+yaml text config
+yml text config
+toml text config
+desktop text config
+service text config
+po text config
+html text config
+md text config
+rst text config
+txt text config
+EOF
+
+# Files of the machine with an extension of the table, by name: not empty, at
+# most MAX_KIB, plain path characters, sorted so the draw does not depend on
+# directory order.
+find /usr /etc /opt /root /var/cache -xdev -name .git -prune -o -type f \
+		-size -$((MAX_KIB + 1))k -size +0c -print 2>/dev/null \
+	| awk '/^[A-Za-z0-9_.\/+-]+$/' | sort \
+	| awk 'NR == FNR { want[$1] = 1; next }
+		{ n = split($0, part, "/"); leaf = part[n]
+		  if (leaf !~ /\./) next
+		  e = leaf; sub(/.*\./, "", e)
+		  if (e in want) print e "\t" $0 }' "$work/table" - >"$work/found"
+
+made()
+{
+	mkdir -p "$work/made"
+	ls /usr/share/man/man1/*.1.gz 2>/dev/null | sort | head -n "$MADE_PER_FORMAT" >"$work/pages"
+	i=0
+	while read -r page; do
+		base=$work/made/page$i
+		if zcat "$page" | groff -man -Tps >"$base.ps" 2>/dev/null && [ -s "$base.ps" ]; then
+			printf 'ps\tmade:%s\n' "$base.ps"
+			gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o "$base.pdf" "$base.ps" \
+				>/dev/null 2>&1 && printf 'pdf\tmade:%s\n' "$base.pdf"
+			gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=eps2write -dLastPage=1 \
+				-o "$base.eps" "$base.ps" >/dev/null 2>&1 && printf 'eps\tmade:%s\n' "$base.eps"
+		fi
+		i=$((i + 1))
+	done <"$work/pages"
+	awk -F '\t' '$1 == "txt" { print $2 }' "$work/found" | awk -v want="$MADE_PER_FORMAT" '
+		{ line[NR] = $0 }
+		END { step = NR > want ? NR / want : 1; for (x = 1; x <= NR; x += step) print line[int(x)] }' \
+		>"$work/texts"
+	i=0
+	while read -r text; do
+		base=$work/made/text$i
+		xz -c -6 "$text" >"$base.xz" && printf 'xz\tmade:%s\n' "$base.xz"
+		bzip2 -c -9 "$text" >"$base.bz2" && printf 'bz2\tmade:%s\n' "$base.bz2"
+		zstd -q -c "$text" >"$base.zst" && printf 'zst\tmade:%s\n' "$base.zst"
+		tar -cf "$base.tar" -C "$(dirname "$text")" "$(basename "$text")" \
+			&& printf 'tar\tmade:%s\n' "$base.tar"
+		i=$((i + 1))
+	done <"$work/texts"
+	for fixture in "$fixtures"/*; do
+		case $fixture in
+			*.md) ;;
+			*.xz)
+				plain=$work/made/$(basename "$fixture" .xz)
+				xz -dc "$fixture" >"$plain"
+				printf '%s\tfixture:%s\n' "${plain##*.}" "$plain" ;;
+			*) printf '%s\tfixture:%s\n' "${fixture##*.}" "$fixture" ;;
+		esac
+	done
+}
+made >>"$work/found"
+
+# Draws up to PER_EXTENSION files of each extension, then a wrong extension
+# for each, with a generator of its own (the same in every awk).
+awk -F '\t' -v per="$PER_EXTENSION" -v seed="$SEED" '
+	function next_random(limit)
+	{
+		state = (state * 48271) % 2147483647
+		return state % limit
+	}
+	NR == FNR { split($0, f, " "); order[rows++] = f[1]; group[f[1]] = f[2]; family[f[1]] = f[3]; next }
+	{ pool[$1, size[$1]++] = $2 }
+	END {
+		state = seed % 2147483646 + 1
+		for (k = 0; k < 8; k++)
+			next_random(1)
+		number = 0
+		for (r = 0; r < rows; r++) {
+			e = order[r]
+			n = size[e]
+			for (i = 0; i < n; i++)
+				pick[i] = pool[e, i]
+			for (i = 0; i < n && i < per; i++) {
+				j = i + next_random(n - i)
+				chosen = pick[j]; pick[j] = pick[i]; pick[i] = chosen
+				do
+					wrong = order[next_random(rows)]
+				while (family[wrong] == family[e] || length(wrong) > 5 \
+					|| (group[e] == "text" && group[wrong] == "text"))
+				printf "%05d\t%s\t%s\t%s\t%s\t%s\n", number++, e, group[e], family[e], wrong, chosen
+			}
+		}
+	}' "$work/table" "$work/found" >"$work/manifest"
+[ -s "$work/manifest" ] || die "found no files"
+
+mkdir -p "$OUT"
+tab=$(printf '\t')
+while IFS=$tab read -r number extension _ _ _ source; do
+	cp -- "${source#*:}" "$OUT/$number.$extension"
+done <"$work/manifest"
+sed "s|$work/made/||; s|$fixtures/||" "$work/manifest"
+awk -F '\t' '{ n[$2]++ } END { for (e in n) k++; printf "corpus.sh: %d files of %d extensions\n", NR, k }' \
+	"$work/manifest" >&2
