@@ -183,11 +183,18 @@ int StylePopup()
 	return style;
 }
 
-// A present extension that the database lists for a subtype of the detected
-// type is confirmed by the detection, not refined by it: .docx for content
-// seen as a zip archive, .h for C source. One listed for the type itself is
-// still normalised to the preferred one.
-static bool NamesSubtypeOf(BString* name, const BMimeType& detected)
+static bool IsText(const BMimeType& type)
+{
+	return strcmp(type.Type(), "text/plain") == 0 || type.IsSubclassOf("text/plain");
+}
+
+// A present extension that the detection confirms without refining it is
+// kept: one the database lists for a subtype of the detected type (.docx for
+// content seen as a zip archive, .h for C source), and, where libmagic could
+// only guess among text languages from keywords (a text/* type), one of any
+// text type (.txt, .md, .php holding code). One listed for the detected type
+// itself is still normalised to the preferred one.
+static bool ConfirmsExtension(BString* name, const BMimeType& detected)
 {
 	if (!HasExtension(name))
 		return false;
@@ -198,15 +205,17 @@ static bool NamesSubtypeOf(BString* name, const BMimeType& detected)
 		|| BMimeType::GetTypesForExtension(extension.String(), &types) != B_OK) {
 		return false;
 	}
-	bool subtype = false;
+	const bool guessedText = detectedType.FindFirst("text/") == 0;
+	bool confirmed = false;
 	const char* listed;
 	for (int32 i = 0; types.FindString("types", i, &listed) == B_OK; i++) {
 		if (detectedType == listed)
 			return false;
-		if (BMimeType(listed).IsSubclassOf(detectedType.String()))
-			subtype = true;
+		BMimeType type(listed);
+		if (type.IsSubclassOf(detectedType.String()) || (guessedText && IsText(type)))
+			confirmed = true;
 	}
-	return subtype;
+	return confirmed;
 }
 
 bool NamesFile(const BEntry* entry, const BNode* file)
@@ -287,7 +296,7 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 	}
 	const char* extension;
 	if (extensions.FindString("extensions", &extension) != B_OK
-		|| NamesSubtypeOf(name, mime)) {
+		|| ConfirmsExtension(name, mime)) {
 		RenameHeldFile(file, entry, name->String());
 		return;
 	}

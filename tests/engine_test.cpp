@@ -156,7 +156,9 @@ TEST_F(EngineTest, GivesEachFileThePreferredExtensionOfItsContent)
 		{".abc", PngBytes(), ".png", "image/png"},
 		{".profile", PngBytes(), ".profile.png", "image/png"},
 		{"right.png", PngBytes(), "right.png", "image/png"},
-		{"hello.txt", CSourceBytes(), "hello.c", "text/x-csrc"},
+		{"hello", CSourceBytes(), "hello.c", "text/x-csrc"},
+		// A guess among text languages does not overrule a text extension.
+		{"hello.txt", CSourceBytes(), "hello.txt", "text/x-csrc"},
 		// A subtype's extension is confirmed, not refined.
 		{"game.jar", ZipBytes(), "game.jar", "application/zip"},
 		{"header.h", CSourceBytes(), "header.h", "text/x-csrc"},
