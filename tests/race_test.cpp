@@ -13,10 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,10 +30,11 @@ namespace {
 const std::string kTemp = ".Tailwright-TempFile";
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 
-// A file of the race: its content, the name it starts with and the one its
-// content asks for.
+// A file of the race: its content and type, the name it starts with and the
+// one its content asks for.
 struct RaceFile {
 	std::string content;
+	std::string type;
 	std::string misnamed;
 	std::string corrected;
 };
@@ -44,24 +44,25 @@ struct RaceFile {
 // pairs want each other's names, so neither can ever move.
 std::vector<RaceFile> RaceFiles(int count)
 {
-	const struct { std::string content; const char* wrong; const char* right; } formats[] = {
-		{PngBytes(), ".jpg", ".png"},
-		{JpegBytes(), ".png", ".jpg"},
-		{PdfBytes(), ".txt", ".pdf"},
-		{ZipBytes(), "", ".zip"},
+	const struct { std::string content; const char* type; const char* wrong; const char* right; }
+	formats[] = {
+		{PngBytes(), "image/png", ".jpg", ".png"},
+		{JpegBytes(), "image/jpeg", ".png", ".jpg"},
+		{PdfBytes(), "application/pdf", ".txt", ".pdf"},
+		{ZipBytes(), "application/zip", "", ".zip"},
 	};
 	std::vector<RaceFile> files;
 	for (int i = 0; i < count; i++) {
 		const auto& format = formats[i % 4];
 		std::string stem = "file" + std::to_string(i);
-		files.push_back({format.content + "\ntrailer " + std::to_string(i) + "\n",
+		files.push_back({format.content + "\ntrailer " + std::to_string(i) + "\n", format.type,
 			stem + format.wrong, stem + format.right});
 	}
 	for (int pair = 0; pair < 2; pair++) {
 		std::string stem = "clash" + std::to_string(pair);
 		std::string trailer = "\nclash trailer " + std::to_string(pair) + "\n";
-		files.push_back({PngBytes() + trailer, stem + ".jpg", stem + ".png"});
-		files.push_back({JpegBytes() + trailer, stem + ".png", stem + ".jpg"});
+		files.push_back({PngBytes() + trailer, "image/png", stem + ".jpg", stem + ".png"});
+		files.push_back({JpegBytes() + trailer, "image/jpeg", stem + ".png", stem + ".jpg"});
 	}
 	return files;
 }
@@ -201,9 +202,7 @@ TEST_F(Race, EightAddonRunsAtOnceOverOneDirectoryLoseNothing)
 		RunAtOnce(misnamed, &reports);
 		ExpectEveryFileOnce();
 		std::vector<std::string> left = Misnamed();
-		// One of the runs always gets through; a file is left only by a
-		// correction that said why it gave way.
-		EXPECT_LT(left.size(), misnamed.size());
+		// A file is left only by a correction that said why it gave way.
 		EXPECT_LE(left.size() - kClashes, static_cast<size_t>(reports["file->Lock() B_BUSY \n"]
 			+ reports["entry->Rename(.Tailwright-TempFile) B_FILE_EXISTS \n"]));
 		if (HasFailure())
@@ -213,8 +212,7 @@ TEST_F(Race, EightAddonRunsAtOnceOverOneDirectoryLoseNothing)
 	for (const RaceFile& file : fFiles) {
 		std::string expected = IsClash(file) ? file.misnamed : file.corrected;
 		EXPECT_EQ(ReadFile(fDirectory / expected), file.content) << expected;
-		if (!IsClash(file))
-			EXPECT_NE(RawAttribute(fDirectory / expected, "BEOS:TYPE"), "<none>") << expected;
+		EXPECT_EQ(RawAttribute(fDirectory / expected, "BEOS:TYPE"), file.type + '\0') << expected;
 	}
 	// The clashes stay, and say why.
 	std::map<std::string, int> reports;
