@@ -1,9 +1,10 @@
-# Helpers of bench/throughput.sh and bench/memory.sh, sourced once they have
-# set $root, their temporary directory.
+# Helpers of the benchmark scripts, sourced at their start. measure() needs
+# $root, the script's temporary directory.
 
+# Messages start with $me when the script sets it, else with its file name.
 die()
 {
-	echo "${0##*/}: $*" >&2
+	echo "${me:-${0##*/}}: $*" >&2
 	exit 1
 }
 
@@ -17,6 +18,44 @@ find_build()
 	done
 	echo "$directory"
 }
+
+# Stops the script unless each program named is on the PATH.
+need_tools()
+{
+	for tool in "$@"; do
+		command -v "$tool" >/dev/null || die "needs $tool"
+	done
+}
+
+# Stops the script unless the value (of the name given) is a number.
+need_number()
+{
+	case $2 in ''|*[!0-9]*) die "$1 must be a number" ;; esac
+}
+
+# Up to N of the lines of stdin, spread evenly over them, in their order.
+spread()
+{
+	awk -v want="$1" '
+		{ line[NR] = $0 }
+		END { step = NR > want ? NR / want : 1; for (x = 1; x <= NR; x += step) print line[int(x)] }'
+}
+
+# Awk functions of a seeded generator of its own, exact in every awk, so that
+# a seed draws the same everywhere: seed_random(seed) first, then each
+# next_random(limit) gives 0 to limit - 1.
+seeded_random='
+	function seed_random(seed,    k)
+	{
+		state = seed % 2147483646 + 1
+		for (k = 0; k < 8; k++)
+			next_random(1)
+	}
+	function next_random(limit)
+	{
+		state = (state * 48271) % 2147483647
+		return state % limit
+	}'
 
 # Runs a command under /usr/bin/time; prints "seconds max-RSS-KiB". The RSS is
 # that of the largest single process of the command's tree, not a sum. Its

@@ -18,22 +18,18 @@ MAX_KIB=256
 POOL_PER_CATEGORY=300
 DERIVED_PER_FORMAT=12
 
-die()
-{
-	echo "make-corpus: $*" >&2
-	exit 1
-}
+me=make-corpus
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 
 [ $# -ge 2 ] || die "usage: make-corpus.sh N OUTDIR [SEED]"
 N=$1
 OUT=$2
 SEED=${3:-1}
-case $N in ''|*[!0-9]*) die "N must be a number" ;; esac
-case $SEED in ''|*[!0-9]*) die "SEED must be a number" ;; esac
+need_number N "$N"
+need_number SEED "$SEED"
 [ ! -e "$OUT" ] || die "$OUT already exists"
-for tool in file find awk xargs paste; do
-	command -v "$tool" >/dev/null || die "needs $tool"
-done
+need_tools file find awk xargs paste
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -113,9 +109,7 @@ derive_formats()
 		printf 'pdf\t%s\n' "$work/pdf/page-$i.pdf"
 		i=$((i + 1))
 	done
-	awk -F '\t' '$1 == "text"' "$work/candidates" | awk -v want="$DERIVED_PER_FORMAT" '
-		{ line[NR] = $2 }
-		END { step = NR > want ? NR / want : 1; for (x = 1; x <= NR; x += step) print line[int(x)] }' \
+	awk -F '\t' '$1 == "text" { print $2 }' "$work/candidates" | spread "$DERIVED_PER_FORMAT" \
 		>"$work/sources"
 	while read -r src; do
 		base=${src##*/}
@@ -157,12 +151,7 @@ verify_pool()
 # them: right, wrong and missing extensions in turn, unique by their number.
 choose_files()
 {
-	awk -F '\t' -v n="$N" -v seed="$SEED" '
-		function next_random(limit)
-		{
-			state = (state * 48271) % 2147483647
-			return state % limit
-		}
+	awk -F '\t' -v n="$N" -v seed="$SEED" "$seeded_random"'
 		{
 			if (!($1 in size))
 				order[cats++] = $1
@@ -180,9 +169,7 @@ choose_files()
 				print "make-corpus: too few kinds of files for wrong extensions" > "/dev/stderr"
 				exit 1
 			}
-			state = seed % 2147483646 + 1
-			for (k = 0; k < 8; k++)
-				next_random(1)
+			seed_random(seed)
 			split("right wrong missing", modes, " ")
 			for (i = 0; i < n; i++) {
 				cat = order[next_random(cats)]

@@ -17,18 +17,11 @@ SIZES="1000 10000"
 RATIO_TARGET=0.8
 MEMORY_TOLERANCE=0.10
 
-die()
-{
-	echo "run.sh: $*" >&2
-	exit 1
-}
-
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build}" 2>/dev/null && pwd) || die "no build directory ${1:-build}"
+. "$here/common.sh"
+build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+	bench/floor-detector)
 seed=${2:-1}
-for program in bin/addon-host bin/Tailwright bin/mimeset bench/floor bench/floor-detector; do
-	[ -x "$build/$program" ] || die "$build/$program is missing: build the whole tree first"
-done
 [ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
 command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
 
@@ -39,25 +32,6 @@ mkdir "$root/config"
 export LC_ALL=C
 engine_path="$build/bin:$PATH"
 floor_path="$build/bench:$PATH"
-
-# Runs a command under /usr/bin/time; prints "seconds max-RSS-KiB". The RSS is
-# that of the largest single process of the command's tree, not a sum.
-measure()
-{
-	/usr/bin/time -f "%e %M" -o "$root/time" "$@" >>"$root/output" 2>&1 || true
-	cat "$root/time"
-}
-
-# Files under the directory whose type attribute holds a type, not the empty text.
-typed_count()
-{
-	getfattr -R -m '^user\.BEOS:TYPE$' -d "$1" 2>/dev/null | grep -c '^user\.BEOS:TYPE="[^"]' || true
-}
-
-divide()
-{
-	awk -v a="$1" -v b="$2" -v scale="${3:-1}" 'BEGIN { printf "%.2f", (b > 0 ? a * scale / b : 0) }'
-}
 
 now_ns()
 {

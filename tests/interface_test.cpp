@@ -4,6 +4,7 @@
 // and the parser of dropped uri-lists. Without Xvfb the display tests skip.
 
 #include "gui/XSession.h"
+#include "gui/XSessionTest.h"
 
 #include <Alert.h>
 #include <AppDefs.h>
@@ -187,16 +188,7 @@ private:
 	std::future<Result> fFuture;
 };
 
-class InterfaceTest : public ::testing::Test {
-protected:
-	void SetUp() override
-	{
-		if (!xvfb_installed())
-			GTEST_SKIP() << "Xvfb is not installed";
-		std::string error;
-		ASSERT_TRUE(start(&error)) << error;
-	}
-};
+using InterfaceTest = XSessionTest;
 
 TEST_F(InterfaceTest, ContentLandsAtTheFrameAndFrameFollowsIt)
 {

@@ -7,6 +7,7 @@
 
 #include "TestFiles.h"
 #include "gui/XSession.h"
+#include "gui/XSessionTest.h"
 
 #include <DataIO.h>
 #include <File.h>
@@ -235,15 +236,13 @@ std::string settings_bytes(BPoint corner, int8 style)
 	return std::string(static_cast<const char*>(bytes.Buffer()), bytes.BufferLength());
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public XSessionTest {
 protected:
 	void SetUp() override
 	{
-		if (!xvfb_installed())
-			GTEST_SKIP() << "Xvfb is not installed";
-		std::string error;
-		ASSERT_TRUE(start(&error)) << error;
-		ASSERT_NE(display(), nullptr);
+		XSessionTest::SetUp();
+		if (!IsSkipped() && !HasFatalFailure())
+			ASSERT_NE(display(), nullptr);
 	}
 
 	std::vector<std::string> Environment(std::vector<std::string> more = {}) const

@@ -21,22 +21,16 @@ PER_EXTENSION=20
 MADE_PER_FORMAT=12
 MAX_KIB=4096
 
-die()
-{
-	echo "corpus.sh: $*" >&2
-	exit 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
 
 [ $# -ge 1 ] || die "usage: corpus.sh OUTDIR [SEED]"
 OUT=$1
 SEED=${2:-1}
-case $SEED in ''|*[!0-9]*) die "SEED must be a number" ;; esac
+need_number SEED "$SEED"
 [ ! -e "$OUT" ] || die "$OUT already exists"
-here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$here/../../tests/fixtures/families
-for tool in find awk sort groff gs xz bzip2 zstd tar; do
-	command -v "$tool" >/dev/null || die "needs $tool"
-done
+need_tools find awk sort groff gs xz bzip2 zstd tar
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -162,10 +156,7 @@ made()
 		fi
 		i=$((i + 1))
 	done <"$work/pages"
-	awk -F '\t' '$1 == "txt" { print $2 }' "$work/found" | awk -v want="$MADE_PER_FORMAT" '
-		{ line[NR] = $0 }
-		END { step = NR > want ? NR / want : 1; for (x = 1; x <= NR; x += step) print line[int(x)] }' \
-		>"$work/texts"
+	awk -F '\t' '$1 == "txt" { print $2 }' "$work/found" | spread "$MADE_PER_FORMAT" >"$work/texts"
 	i=0
 	while read -r text; do
 		base=$work/made/text$i
@@ -191,18 +182,11 @@ made >>"$work/found"
 
 # Draws up to PER_EXTENSION files of each extension, then a wrong extension
 # for each, with a generator of its own (the same in every awk).
-awk -F '\t' -v per="$PER_EXTENSION" -v seed="$SEED" '
-	function next_random(limit)
-	{
-		state = (state * 48271) % 2147483647
-		return state % limit
-	}
+awk -F '\t' -v per="$PER_EXTENSION" -v seed="$SEED" "$seeded_random"'
 	NR == FNR { split($0, f, " "); order[rows++] = f[1]; group[f[1]] = f[2]; family[f[1]] = f[3]; next }
 	{ pool[$1, size[$1]++] = $2 }
 	END {
-		state = seed % 2147483646 + 1
-		for (k = 0; k < 8; k++)
-			next_random(1)
+		seed_random(seed)
 		number = 0
 		for (r = 0; r < rows; r++) {
 			e = order[r]

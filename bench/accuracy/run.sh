@@ -18,19 +18,11 @@ set -eu
 DAMAGE_TARGET=0.5
 FIX_TARGET=95
 
-die()
-{
-	echo "run.sh: $*" >&2
-	exit 1
-}
-
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build}" 2>/dev/null && pwd) || die "no build directory ${1:-build}"
+. "$here/../common.sh"
+build=$(find_build "${1:-build}" bin/Tailwright)
 seed=${2:-1}
-[ -x "$build/bin/Tailwright" ] || die "$build/bin/Tailwright is missing: build the tree first"
-for tool in file getfattr xargs; do
-	command -v "$tool" >/dev/null || die "needs $tool"
-done
+need_tools file getfattr xargs
 
 root=$(mktemp -d /tmp/tw-accuracy.XXXXXX)
 if [ "${3:-}" = keep ]; then

@@ -2,10 +2,9 @@
 
 #include <Window.h>
 
+#include "ChildViews.h"
 #include "driver/DisplayDriver.h"
 #include "driver/ViewDriver.h"
-
-#include <algorithm>
 
 static constexpr rgb_color kPanelColor = {216, 216, 216, 255};
 
@@ -49,36 +48,18 @@ BView::~BView()
 
 void BView::AddChild(BView* child, BView* before)
 {
-	if (child == nullptr || child == this || child->fParent != nullptr
-		|| child->fWindow != nullptr)
-		return;
-	auto position = std::find(fChildren.begin(), fChildren.end(), before);
-	if (before == nullptr)
-		position = fChildren.end();
-	ViewDriver* beforeDriver = position != fChildren.end() ? (*position)->fDriver : nullptr;
-	fChildren.insert(position, child);
-	child->_Attach(fWindow, this);
-	if (fDriver != nullptr && child->fDriver != nullptr)
-		fDriver->AddChild(child->fDriver, beforeDriver);
+	if (child != this)
+		ChildViews::Add(fChildren, child, before, fWindow, this, fDriver);
 }
 
 bool BView::RemoveChild(BView* child)
 {
-	auto found = std::find(fChildren.begin(), fChildren.end(), child);
-	if (child == nullptr || found == fChildren.end())
-		return false;
-	fChildren.erase(found);
-	child->_Attach(nullptr, nullptr);
-	if (child->fDriver != nullptr)
-		child->fDriver->RemoveFromParent();
-	return true;
+	return ChildViews::Remove(fChildren, child);
 }
 
 BView* BView::ChildAt(int32 index) const
 {
-	if (index < 0 || index >= CountChildren())
-		return nullptr;
-	return fChildren[index];
+	return ChildViews::At(fChildren, index);
 }
 
 BRect BView::Bounds() const

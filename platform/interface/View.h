@@ -60,6 +60,7 @@ protected:
 
 private:
 	friend class BWindow;
+	friend class ChildViews;
 
 	void _Attach(BWindow* window, BView* parent);
 	BPoint _OriginInWindow() const;

@@ -10,11 +10,10 @@
 #include <Message.h>
 #include <View.h>
 
+#include "ChildViews.h"
 #include "driver/DisplayDriver.h"
-#include "driver/ViewDriver.h"
 #include "driver/WindowDriver.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -116,35 +115,17 @@ void BWindow::Activate(bool active)
 
 void BWindow::AddChild(BView* child, BView* before)
 {
-	if (child == nullptr || child->fParent != nullptr || child->fWindow != nullptr)
-		return;
-	auto position = std::find(fChildren.begin(), fChildren.end(), before);
-	if (before == nullptr)
-		position = fChildren.end();
-	ViewDriver* beforeDriver = position != fChildren.end() ? (*position)->fDriver : nullptr;
-	fChildren.insert(position, child);
-	child->_Attach(this, nullptr);
-	if (fDriver != nullptr && child->fDriver != nullptr)
-		fDriver->AddChild(child->fDriver, beforeDriver);
+	ChildViews::Add(fChildren, child, before, this, nullptr, fDriver);
 }
 
 bool BWindow::RemoveChild(BView* child)
 {
-	auto found = std::find(fChildren.begin(), fChildren.end(), child);
-	if (child == nullptr || found == fChildren.end())
-		return false;
-	fChildren.erase(found);
-	child->_Attach(nullptr, nullptr);
-	if (child->fDriver != nullptr)
-		child->fDriver->RemoveFromParent();
-	return true;
+	return ChildViews::Remove(fChildren, child);
 }
 
 BView* BWindow::ChildAt(int32 index) const
 {
-	if (index < 0 || index >= CountChildren())
-		return nullptr;
-	return fChildren[index];
+	return ChildViews::At(fChildren, index);
 }
 
 BRect BWindow::Frame() const

@@ -81,6 +81,20 @@ void FltkDrop::Install()
 	Fl::add_system_handler(filter_xdnd_enter, nullptr);
 }
 
+bool FltkDrop::IsDropEvent(int event)
+{
+	switch (event) {
+		case FL_DND_ENTER:
+		case FL_DND_DRAG:
+		case FL_DND_LEAVE:
+		case FL_DND_RELEASE:
+		case FL_PASTE:
+			return true;
+		default:
+			return false;
+	}
+}
+
 bool FltkDrop::DragOffersFiles()
 {
 	return gDragOffersFiles;

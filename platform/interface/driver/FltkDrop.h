@@ -12,6 +12,9 @@ class FltkDrop {
 public:
 	// Installs the filter, once.
 	static void Install();
+	// Whether FLTK's event is a step of a drag and drop: these go to the
+	// window, whatever widget is under the pointer.
+	static bool IsDropEvent(int event);
 	// Whether the drag that last entered one of our windows offers files.
 	static bool DragOffersFiles();
 	// B_SIMPLE_DATA with one entry_ref under "refs" for each local file of

@@ -6,6 +6,7 @@
 
 #include "DisplayDriver.h"
 #include "DisplayThread.h"
+#include "FltkDrop.h"
 #include "FltkLabel.h"
 #include "FltkWindow.h"
 #include "WindowDriver.h"
@@ -35,16 +36,9 @@ public:
 
 	int handle(int event) override
 	{
-		switch (event) {
-			case FL_DND_ENTER:
-			case FL_DND_DRAG:
-			case FL_DND_LEAVE:
-			case FL_DND_RELEASE:
-			case FL_PASTE:
-				return this->window() != nullptr ? this->window()->handle(event) : 0;
-			default:
-				return Widget::handle(event);
-		}
+		if (FltkDrop::IsDropEvent(event))
+			return this->window() != nullptr ? this->window()->handle(event) : 0;
+		return Widget::handle(event);
 	}
 };
 

@@ -34,16 +34,9 @@ void FltkWindow::Detach()
 
 int FltkWindow::handle(int event)
 {
-	switch (event) {
-		case FL_DND_ENTER:
-		case FL_DND_DRAG:
-		case FL_DND_LEAVE:
-		case FL_DND_RELEASE:
-		case FL_PASTE:
-			return _HandleDrop(event);
-		default:
-			return Fl_Double_Window::handle(event);
-	}
+	if (FltkDrop::IsDropEvent(event))
+		return _HandleDrop(event);
+	return Fl_Double_Window::handle(event);
 }
 
 // FLTK calls this for the moves of the window manager too, with the content
