@@ -26,7 +26,6 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <libgen.h>
 #include <limits.h>
 #include <spawn.h>
 #include <stdarg.h>
@@ -101,10 +100,10 @@ static void timed_system(const char* command)
 		die("system(%s) failed", command);
 }
 
-// Fails on an error that is not the absence of the attribute.
+// A call that failed would leave its part timed wrong: the run stops.
 static void expect(int ok, const char* what, const char* name)
 {
-	if (!ok && errno != ENODATA)
+	if (!ok)
 		die("%s %s: %s", what, name, strerror(errno));
 }
 
@@ -180,6 +179,9 @@ static void round_on(const char* directory, const char* name, const char* mimese
 {
 	char path[PATH_MAX], nothing[PATH_MAX], detector[PATH_MAX], command[PATH_MAX + 32];
 	snprintf(path, sizeof(path), "%s/%s", directory, name);
+	// The shell sees the path inside double quotes, where these four are special.
+	if (strpbrk(path, "\"$`\\") != NULL)
+		die("%s: a path the shell would not see as it is", path);
 	snprintf(nothing, sizeof(nothing), "%s/cost-nothing", helpers);
 	snprintf(detector, sizeof(detector), "%s/cost-detector", helpers);
 	// Found on PATH by the shell, as the engine's shell finds mimeset.
@@ -203,17 +205,19 @@ int main(int argc, char** argv)
 	long rounds = strtol(argv[1], NULL, 10);
 	const char* directory = argv[2];
 	const char* mimeset = argv[3];
-	if (rounds <= 0 || strchr(directory, '"') != NULL)
-		die("bad ROUNDS or DIRECTORY");
+	if (rounds <= 0)
+		die("bad ROUNDS");
 
+	// The helpers lie beside the probe; the shell finds them first on PATH.
 	char helpers[PATH_MAX];
 	ssize_t length = readlink("/proc/self/exe", helpers, sizeof(helpers) - 1);
 	if (length <= 0)
 		die("cannot find its own directory");
 	helpers[length] = '\0';
-	dirname(helpers);
+	*strrchr(helpers, '/') = '\0';
+	const char* inherited = getenv("PATH");
 	char searchPath[PATH_MAX * 2];
-	snprintf(searchPath, sizeof(searchPath), "%s:%s", helpers, getenv("PATH") != NULL ? getenv("PATH") : "");
+	snprintf(searchPath, sizeof(searchPath), "%s:%s", helpers, inherited != NULL ? inherited : "");
 	setenv("PATH", searchPath, 1);
 
 	struct dirent** files;

@@ -2,8 +2,8 @@
 # Throughput on one corpus of N real files: the engine, as the file manager
 # runs it and from its command line, side by side with two ordinary ways of
 # fixing extensions and with the floor of its design. Each runs on a fresh
-# copy of the corpus, from inside it, one after the other, timed by
-# /usr/bin/time:
+# copy of the corpus, from inside it, one after the other (the floor right
+# after the engine), timed by /usr/bin/time:
 #
 #   (a) addon-host Tailwright FILE...: all files in one job
 #   (b) Tailwright style:add FILE: one process per file, from a shell loop
@@ -74,6 +74,10 @@ ls "$root/corpus" >"$root/names"
 fresh_copy
 record a "$(cd "$root/run" && PATH="$build/bin:$PATH" \
 	measure "$build/bin/addon-host" "$build/bin/Tailwright" *)"
+# The floor right after the engine, so that a machine busy for a while
+# weighs on their ratio as little as it can.
+fresh_copy
+record e "$(cd "$root/run" && PATH="$build/bench:$PATH" measure "$build/bench/floor" *)"
 fresh_copy
 record b "$(cd "$root/run" && PATH="$build/bin:$PATH" \
 	measure sh -c "$command_line_loop" sh "$build/bin/Tailwright")"
@@ -81,8 +85,6 @@ fresh_copy
 record c "$(cd "$root/run" && measure sh -c "$file_loop")"
 fresh_copy
 record d "$(cd "$root/run" && measure exiftool -q -q -ext '*' '-FileName<%f.$FileTypeExtension' .)"
-fresh_copy
-record e "$(cd "$root/run" && PATH="$build/bench:$PATH" measure "$build/bench/floor" *)"
 rm -rf "$root/run"
 
 # The parts of one file, then a fresh detector's naming time by kind of content.
@@ -94,7 +96,7 @@ awk -F '\t' -v cap="$CATEGORY_SAMPLE" 'seen[$2]++ < cap { print $2 "\t" $1 }' "$
 	done >"$root/categories"
 
 echo
-awk -v n="$n" '
+sort "$root/results" | awk -v n="$n" '
 	BEGIN {
 		label["a"] = "(a) addon-host Tailwright FILE..., one job"
 		label["b"] = "(b) Tailwright style:add FILE, a process each"
@@ -105,7 +107,8 @@ awk -v n="$n" '
 	}
 	{
 		printf "%-54s %9.1f %9.3f %9d %8d %6d\n", label[$1], ($2 > 0 ? n / $2 : 0), $2 * 1000 / n, $3, $4, $5
-	}' "$root/results"
+	}'
+
 
 echo
 awk -v target="$RATIO_TARGET" '
@@ -129,7 +132,7 @@ awk -v target="$RATIO_TARGET" '
 
 echo
 echo "per file, ms: mean of $COST_ROUNDS rounds over the corpus, the parts timed one after the other"
-awk -v n="$n" -v rounds="$COST_ROUNDS" '
+awk -v n="$n" '
 	FILENAME ~ /cost$/ { part[$1] = $2; next }
 	{ seconds[$1] = $2 }
 	function row(name, value) { printf "  %-62s %7.3f\n", name, value; return value }
@@ -138,7 +141,7 @@ awk -v n="$n" -v rounds="$COST_ROUNDS" '
 		sum += row("exec of a static program that does nothing", part["nothing"])
 		sum += row("dynamic loading of libc, libmagic and their libraries", part["start"] - part["nothing"])
 		sum += row("magic database: magic_open, magic_load, magic_close", part["load"] - part["start"])
-		sum += row("detection: the content named, the detector'"'"'s first", part["detect"] - part["load"])
+		sum += row("detection: the content named, first in a fresh process", part["detect"] - part["load"])
 		sum += row("mimeset beyond that minimal detector", part["mimeset"] - part["detect"])
 		sum += row("open, check, lock, unlock, close", part["open"])
 		sum += row("attributes: 6 reads", part["reads"])
@@ -147,7 +150,7 @@ awk -v n="$n" -v rounds="$COST_ROUNDS" '
 		sum += row("renames: to the temporary name and back", part["renames"])
 		row("sum of the parts", sum)
 		engine = row("engine, measured in (a)", seconds["a"] * 1000 / n)
-		row("engine minus the parts: its own work in process", engine - sum)
+		row("engine minus the parts: its own work, and waiting", engine - sum)
 		row("command line, measured in (b)", seconds["b"] * 1000 / n)
 		row("command line minus engine: a process of ours per file", seconds["b"] * 1000 / n - engine)
 		row("floor, measured in (e)", seconds["e"] * 1000 / n)

@@ -1,0 +1,119 @@
+#!/bin/sh
+# Peak memory of one job of 1,000 files and of one job of 100,000 files
+# through addon-host, as the file manager runs the add-on: a job's memory
+# should grow little with its size. The files are real, copies of one corpus
+# of 10,000 (make-corpus.sh) in subdirectories of 10,000 files each, so the
+# large job holds every file of the corpus ten times. Each file is corrected
+# (style 0, correct or add), as in bench/throughput.sh.
+#
+# 100,000 paths do not fit in the usual space for arguments (a quarter of the
+# stack limit, at most 6 MiB), so the jobs run with a larger stack limit and
+# paths relative to the job's directory.
+#
+# usage: bench/memory.sh [BUILD_DIR]
+set -eu
+
+SEED=1
+CORPUS=10000
+SMALL=1000
+LARGE=100000
+MEMORY_TARGET=2
+STACK_KIB=65536
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(mktemp -d /tmp/tw-memory.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+trap 'exit 1' INT TERM
+. "$here/common.sh"
+
+build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset)
+[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
+command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
+mkdir "$root/config"
+export LC_ALL=C XDG_CONFIG_HOME="$root/config"
+
+# A job's directory: COUNT files of the corpus in subdirectories 0, 1, ...
+make_job()
+{
+	mkdir "$root/$1"
+	part=0
+	while [ $((part * CORPUS)) -lt "$2" ]; do
+		mkdir "$root/$1/$part"
+		ls "$root/corpus" | head -n $(($2 - part * CORPUS)) |
+			(cd "$root/corpus" && xargs -d '\n' cp -t "$root/$1/$part" --)
+		part=$((part + 1))
+	done
+}
+
+# Runs addon-host on every file of a job's directory; prints "seconds
+# tree-peak-KiB own-peak-KiB". The own peak is addon-host's high-water mark,
+# read from /proc every 0.2 s while it runs (it only ever grows), so growth in
+# the last 0.2 s would be missed.
+run_job()
+{
+	rm -f "$root/pid"
+	(
+		cd "$root/$1"
+		ulimit -s "$STACK_KIB"
+		set -- */*
+		PATH="$build/bin:$PATH" measure sh -c 'echo $$ >"$0"; exec "$@"' "$root/pid" \
+			"$build/bin/addon-host" "$build/bin/Tailwright" "$@" >"$root/job"
+	) &
+	job=$!
+	own=0
+	while kill -0 "$job" 2>/dev/null; do
+		if [ -s "$root/pid" ]; then
+			value=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$(cat "$root/pid")/status" \
+				2>/dev/null || true)
+			[ -z "$value" ] || own=$value
+		fi
+		sleep 0.2
+	done
+	wait "$job"
+	echo "$(cat "$root/job") $own"
+}
+
+# How many files of a job were renamed, and how many have a type.
+job_work()
+{
+	renamed=0
+	for part in "$root/$1"/*; do
+		renamed=$((renamed + $(ls "$part" | comm -13 "$root/names" - | wc -l)))
+	done
+	echo "$renamed $(typed_count "$root/$1")"
+}
+
+echo "Tailwright memory: jobs of $SMALL and $LARGE files, build $build, seed $SEED"
+echo "machine: $(describe_machine)"
+"$here/make-corpus.sh" "$CORPUS" "$root/corpus" "$SEED" >/dev/null
+ls "$root/corpus" >"$root/names"
+for count in $SMALL $LARGE; do
+	make_job "job-$count" "$count"
+	echo "$count $(run_job "job-$count") $(job_work "job-$count")" >>"$root/results"
+	rm -rf "$root/job-$count"
+done
+
+# mimeset's own peak, on an untyped copy of the corpus's first file.
+cp "$root/corpus/$(ls "$root/corpus" | head -n 1)" "$root/sample"
+mimeset_kib=$(measure "$build/bin/mimeset" "$root/sample" | cut -d ' ' -f 2)
+
+echo
+printf '%8s %9s %9s %18s %20s %8s %7s\n' files seconds ms/file "addon-host peak" "largest process" \
+	renamed typed
+while read -r count seconds tree own renamed typed; do
+	printf '%8d %9s %9s %14d KiB %16d KiB %8d %7d\n' "$count" "$seconds" \
+		"$(divide "$seconds" "$count" 1000)" "$own" "$tree" "$renamed" "$typed"
+done <"$root/results"
+echo "mimeset alone peaks at $mimeset_kib KiB on the corpus's first file, more on larger ones;" \
+	"the largest process is the larger of addon-host and the largest mimeset"
+
+echo
+awk -v target="$MEMORY_TARGET" '
+	NR == 1 { small = $1; tree = $3; own = $4 }
+	NR == 2 {
+		printf "target addon-host peak at %d files <= %dx that at %d: %d / %d KiB = %.2f, %s\n",
+			$1, target, small, $4, own, (own > 0 ? $4 / own : 0),
+			(own > 0 && $4 <= target * own ? "met" : "NOT met")
+		printf "       largest process of the tree: %d / %d KiB = %.2f, %s\n", $3, tree,
+			(tree > 0 ? $3 / tree : 0), (tree > 0 && $3 <= target * tree ? "met" : "NOT met")
+	}' "$root/results"
