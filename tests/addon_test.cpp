@@ -71,6 +71,8 @@ TEST_F(AddonTest, TakesTheStyleFromTheSettingsFile)
 		{1, true, "photo.jpg", kNoType},
 		// Outside 0 to 3: each file is opened and read, nothing changes.
 		{7, true, "photo.jpeg", kNoType},
+		// "Ask" with no display to ask on: as if the menu closed unchosen.
+		{3, true, "photo.jpeg", ""},
 	};
 	for (const auto& row : table) {
 		ScratchDirectory directory;
