@@ -110,13 +110,12 @@ bool BFile::IsWritable() const
 
 status_t BFile::GetSize(off_t* size) const
 {
-	if (fStatus != B_OK)
-		return fStatus;
 	if (size == nullptr)
-		return B_BAD_VALUE;
+		return fStatus != B_OK ? fStatus : B_BAD_VALUE;
 	struct stat status;
-	if (sys::fstat(fFd, &status) != 0)
-		return status_from_errno(errno);
+	status_t result = _Stat(&status);
+	if (result != B_OK)
+		return result;
 	*size = status.st_size;
 	return B_OK;
 }

@@ -151,15 +151,21 @@ status_t BNode::_OpenPath(const char* path, int flags, mode_t mode)
 	return fStatus = fFd >= 0 ? B_OK : status_from_errno(errno);
 }
 
-status_t BNode::GetNodeRef(node_ref* ref) const
+status_t BNode::_Stat(struct stat* status) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
+	return sys::fstat(fFd, status) == 0 ? B_OK : status_from_errno(errno);
+}
+
+status_t BNode::GetNodeRef(node_ref* ref) const
+{
 	if (ref == nullptr)
-		return B_BAD_VALUE;
+		return fStatus != B_OK ? fStatus : B_BAD_VALUE;
 	struct stat status;
-	if (sys::fstat(fFd, &status) != 0)
-		return status_from_errno(errno);
+	status_t result = _Stat(&status);
+	if (result != B_OK)
+		return result;
 	ref->device = status.st_dev;
 	ref->node = status.st_ino;
 	return B_OK;

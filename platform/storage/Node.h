@@ -11,6 +11,7 @@
 #include <string>
 
 struct entry_ref;
+struct stat;
 class BEntry;
 
 class BNode {
@@ -47,6 +48,8 @@ public:
 
 protected:
 	status_t _AttributeKeys(const char* name, std::string* value, std::string* type) const;
+	// The open file's status, or why there is none.
+	status_t _Stat(struct stat* status) const;
 
 	// Opens the leaf of a ref without following a link at it.
 	status_t _OpenRef(const entry_ref* ref, int flags, mode_t mode = 0);
