@@ -142,6 +142,33 @@ std::string RunShell(const std::string& command, int* exitStatus)
 	return output;
 }
 
+// The test's environment with each "NAME=value" of `changes` set and each
+// bare "NAME" removed.
+std::vector<std::string> changed_environment(const std::vector<std::string>& changes)
+{
+	std::vector<std::string> result;
+	for (char** entry = environ; *entry != nullptr; entry++)
+		result.push_back(*entry);
+	for (const std::string& change : changes) {
+		std::string name = change.substr(0, change.find('='));
+		std::erase_if(result, [&name](const std::string& entry) {
+			return entry.compare(0, name.size() + 1, name + "=") == 0;
+		});
+		if (change.find('=') != std::string::npos)
+			result.push_back(change);
+	}
+	return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+	std::vector<char*> result;
+	for (std::string& string : strings)
+		result.push_back(string.data());
+	result.push_back(nullptr);
+	return result;
+}
+
 static std::string ReadAndRemove(const std::string& path)
 {
 	std::string content = ReadFile(path);
@@ -152,29 +179,23 @@ static std::string ReadAndRemove(const std::string& path)
 ProgramRun RunProgram(const std::vector<std::string>& argv,
 	const std::vector<std::string>& environment, int seconds)
 {
+	// The child of a threaded test may not allocate: everything is built here.
+	std::vector<std::string> arguments = argv;
+	std::vector<std::string> variables = changed_environment(environment);
+	std::vector<char*> args = pointers(arguments);
+	std::vector<char*> envp = pointers(variables);
 	char outPattern[] = "/tmp/tailwright-out-XXXXXX";
 	char errPattern[] = "/tmp/tailwright-err-XXXXXX";
-	int out = mkstemp(outPattern);
-	int err = mkstemp(errPattern);
+	int out = mkostemp(outPattern, O_CLOEXEC);
+	int err = mkostemp(errPattern, O_CLOEXEC);
 	pid_t child = fork();
 	if (child == 0) {
-		for (const auto& setting : environment) {
-			size_t equals = setting.find('=');
-			if (equals == std::string::npos)
-				unsetenv(setting.c_str());
-			else
-				setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-		}
 		int input = open("/dev/null", O_RDONLY);
 		dup2(input, STDIN_FILENO);
 		dup2(out, STDOUT_FILENO);
 		dup2(err, STDERR_FILENO);
-		std::vector<char*> args;
-		for (const auto& word : argv)
-			args.push_back(const_cast<char*>(word.c_str()));
-		args.push_back(nullptr);
 		alarm(seconds);  // survives exec: the watchdog
-		execvp(args[0], args.data());
+		execvpe(args[0], args.data(), envp.data());
 		_exit(127);
 	}
 	close(out);

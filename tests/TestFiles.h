@@ -57,6 +57,13 @@ struct ProgramRun {
 	int exitStatus = -1;  // -1: killed by a signal, or by the watchdog
 };
 
+// The test's environment with each "NAME=value" of `changes` set and each
+// bare "NAME" removed.
+std::vector<std::string> changed_environment(const std::vector<std::string>& changes);
+
+// The strings as an argv-style array, ended by a null pointer.
+std::vector<char*> pointers(std::vector<std::string>& strings);
+
 // Runs `argv` (argv[0] a path, or a name looked up on PATH) with standard
 // input from /dev/null, after setting each "NAME=value" of `environment` and
 // unsetting each bare "NAME"; killed after `seconds`.

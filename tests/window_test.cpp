@@ -29,8 +29,6 @@
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 using namespace testing_files;
 using namespace xsession;
 
@@ -47,33 +45,6 @@ struct Spot {
 const Spot kStyleRadios[] = {{20, 15}, {20, 35}, {20, 55}, {20, 75}};
 const Spot kAboutButton = {117, 72};
 const Spot kDropzone = {195, 45};
-
-// The test's environment with each "NAME=value" of `changes` set and each
-// bare "NAME" removed.
-std::vector<std::string> changed_environment(const std::vector<std::string>& changes)
-{
-	std::vector<std::string> result;
-	for (char** entry = environ; *entry != nullptr; entry++)
-		result.push_back(*entry);
-	for (const std::string& change : changes) {
-		std::string name = change.substr(0, change.find('='));
-		std::erase_if(result, [&name](const std::string& entry) {
-			return entry.compare(0, name.size() + 1, name + "=") == 0;
-		});
-		if (change.find('=') != std::string::npos)
-			result.push_back(change);
-	}
-	return result;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-	std::vector<char*> result;
-	for (std::string& string : strings)
-		result.push_back(string.data());
-	result.push_back(nullptr);
-	return result;
-}
 
 // A program that runs while the test acts on it; killed at the end if it is
 // still running, and when the test process dies.
