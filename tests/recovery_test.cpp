@@ -113,17 +113,18 @@ protected:
 	// the detector runs, and kills the whole group.
 	void CorrectAndKill(const std::string& path)
 	{
+		std::vector<std::string> argv = {fPrefix / "bin/addon-host", fPrefix / "bin/Tailwright", path};
+		std::vector<std::string> variables = changed_environment({
+			"PATH=" + fPrefix / "detector" + ":/usr/bin:/bin", "XDG_CONFIG_HOME=" + fPrefix.Path()});
+		std::vector<char*> args = pointers(argv);
+		std::vector<char*> envp = pointers(variables);
 		pid_t child = fork();
 		if (child == 0) {
 			setpgid(0, 0);
 			int null = open("/dev/null", O_RDWR);
 			dup2(null, STDOUT_FILENO);
 			dup2(null, STDERR_FILENO);
-			std::string searchPath = (fPrefix / "detector") + ":/usr/bin:/bin";
-			setenv("PATH", searchPath.c_str(), 1);
-			setenv("XDG_CONFIG_HOME", fPrefix.Path().c_str(), 1);
-			execl((fPrefix / "bin/addon-host").c_str(), "addon-host",
-				(fPrefix / "bin/Tailwright").c_str(), path.c_str(), (char*)nullptr);
+			execve(args[0], args.data(), envp.data());
 			_exit(127);
 		}
 		setpgid(child, child);
