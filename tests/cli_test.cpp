@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,53 @@ TEST_F(CommandLineTest, OpenedFilesAreCorrectedWithTheSavedStyle)
 		expected.push_back("photo" + std::to_string(i));
 	std::sort(expected.begin(), expected.end());
 	EXPECT_EQ(fFiles.Names(), expected);
+}
+
+// FLTK, X11 and their libraries take longer to load than a correction: only
+// what may show a window loads them.
+TEST_F(CommandLineTest, OnlyTheWindowLoadsTheDisplayLibrary)
+{
+	const std::vector<std::string> traced = {"DISPLAY", "LD_DEBUG=files",
+		"XDG_CONFIG_HOME=" + fSettings.Path()};
+	ProgramRun job = RunProgram({TEST_BIN_DIR "/Tailwright", "style:add", fFiles / "holiday.jpg"},
+		traced);
+	EXPECT_EQ(job.out, kNoType);
+	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"holiday.png"});
+	EXPECT_EQ(job.err.find("libtailwright-display"), std::string::npos) << job.err;
+	EXPECT_EQ(job.err.find("libfltk"), std::string::npos) << job.err;
+
+	ProgramRun window = RunProgram({TEST_BIN_DIR "/Tailwright"}, traced);
+	EXPECT_NE(window.err.find("libtailwright-display"), std::string::npos) << window.err;
+	EXPECT_NE(window.err.find("no X display"), std::string::npos) << window.err;
+}
+
+// An installation that lost its display library still corrects files, and
+// its window says what is missing.
+TEST_F(CommandLineTest, WithoutTheDisplayLibraryTheWindowSaysWhatIsMissing)
+{
+	namespace fs = std::filesystem;
+	ScratchDirectory prefix;
+	fs::create_directories(prefix / "bin");
+	fs::create_directories(prefix / "lib");
+	for (const char* program : {"Tailwright", "mimeset"})
+		fs::copy_file(std::string(TEST_BIN_DIR "/") + program, prefix / "bin/" + program);
+	fs::copy_file(TEST_BIN_DIR "/../lib/libtailwright-platform.so",
+		prefix / "lib/libtailwright-platform.so");
+	const std::vector<std::string> environment = {"DISPLAY=:0",
+		"XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_RUNTIME_DIR=" + fSettings.Path()};
+
+	ProgramRun window = RunProgram({prefix / "bin/Tailwright"}, environment, 30);
+	EXPECT_EQ(window.exitStatus, 0);
+	EXPECT_EQ(window.err, "Tailwright: cannot load the display library: " + prefix.Path()
+		+ "/bin/../lib/libtailwright-display.so: cannot open shared object file: "
+		"No such file or directory\n"
+		"Tailwright: no X display to open the window on (is DISPLAY set?).\n");
+
+	ProgramRun job = RunProgram({prefix / "bin/Tailwright", "style:add", fFiles / "holiday.jpg"},
+		environment, 30);
+	EXPECT_EQ(job.out, kNoType);
+	EXPECT_EQ(job.err, "");
+	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"holiday.png"});
 }
 
 }  // namespace

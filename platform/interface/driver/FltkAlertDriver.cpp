@@ -4,7 +4,7 @@
 
 #include "AlertDriver.h"
 
-#include "DisplayDriver.h"
+#include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkLabel.h"
 
@@ -191,9 +191,9 @@ private:
 
 }  // namespace
 
-int32 AlertDriver::Go(const AlertContent& alert)
+int32 fltk::go_alert(const AlertContent& alert)
 {
-	if (alert.buttons.empty() || DisplayDriver::Connect() != B_OK || DisplayThread::IsCurrent())
+	if (alert.buttons.empty() || fltk::connect() != B_OK || DisplayThread::IsCurrent())
 		return B_ERROR;
 	Answer answer;
 	DisplayThread::Post([&] {

@@ -1,9 +1,11 @@
 // The display as a whole: the connection, the pointer, and what every window
-// of the process shares (the application's icon).
+// of the process shares (the application's icon); and the table of entry
+// points the platform library loads.
 
-#include "DisplayDriver.h"
+#include "FltkDrivers.h"
 
 #include "AppIcon.h"
+#include "DisplayDrivers.h"
 #include "DisplayThread.h"
 #include "FltkDrop.h"
 
@@ -31,7 +33,7 @@ static void set_default_icons()
 		delete image;
 }
 
-status_t DisplayDriver::Connect()
+status_t fltk::connect()
 {
 	static const status_t status = [] {
 		status_t started = DisplayThread::Start();
@@ -44,9 +46,9 @@ status_t DisplayDriver::Connect()
 	return status;
 }
 
-status_t DisplayDriver::GetPointer(BPoint* where, uint32* buttons)
+status_t fltk::get_pointer(BPoint* where, uint32* buttons)
 {
-	status_t status = Connect();
+	status_t status = fltk::connect();
 	if (status != B_OK)
 		return status;
 	DisplayThread::Call([&] {
@@ -66,7 +68,18 @@ status_t DisplayDriver::GetPointer(BPoint* where, uint32* buttons)
 	return status;
 }
 
-status_t display_status()
+extern "C" const DisplayDrivers* tailwright_display_drivers()
 {
-	return DisplayDriver::Connect();
+	static const DisplayDrivers drivers = {
+		fltk::connect,
+		fltk::get_pointer,
+		fltk::create_window,
+		fltk::create_view,
+		fltk::create_box,
+		fltk::create_radio_button,
+		fltk::create_button,
+		fltk::go_alert,
+		fltk::go_menu,
+	};
+	return &drivers;
 }

@@ -4,7 +4,7 @@
 
 #include "MenuDriver.h"
 
-#include "DisplayDriver.h"
+#include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkLabel.h"
 
@@ -60,9 +60,9 @@ int32 pop_up(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode
 
 }  // namespace
 
-int32 MenuDriver::Go(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode)
+int32 fltk::go_menu(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode)
 {
-	if (entries.empty() || DisplayDriver::Connect() != B_OK || DisplayThread::IsCurrent())
+	if (entries.empty() || fltk::connect() != B_OK || DisplayThread::IsCurrent())
 		return -1;
 	std::mutex lock;
 	std::condition_variable closed;

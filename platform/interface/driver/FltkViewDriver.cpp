@@ -4,7 +4,7 @@
 
 #include "FltkViewDriver.h"
 
-#include "DisplayDriver.h"
+#include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkDrop.h"
 #include "FltkLabel.h"
@@ -232,25 +232,25 @@ void FltkViewDriver::Destroy()
 	});
 }
 
-ViewDriver* ViewDriver::CreateView(BRect frame)
+ViewDriver* fltk::create_view(BRect frame)
 {
-	if (DisplayDriver::Connect() != B_OK)
+	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, make_group);
 }
 
-ViewDriver* ViewDriver::CreateBox(BRect frame, border_style border)
+ViewDriver* fltk::create_box(BRect frame, border_style border)
 {
-	if (DisplayDriver::Connect() != B_OK)
+	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [border](int width, int height) {
 		return new BoxGroup(width, height, border);
 	});
 }
 
-ViewDriver* ViewDriver::CreateRadioButton(BRect frame, bool navigable, const void* control)
+ViewDriver* fltk::create_radio_button(BRect frame, bool navigable, const void* control)
 {
-	if (DisplayDriver::Connect() != B_OK)
+	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
 		Fl_Round_Button* button = new DropsToWindow<Fl_Round_Button>(0, 0, width, height);
@@ -259,9 +259,9 @@ ViewDriver* ViewDriver::CreateRadioButton(BRect frame, bool navigable, const voi
 	});
 }
 
-ViewDriver* ViewDriver::CreateButton(BRect frame, bool navigable, const void* control)
+ViewDriver* fltk::create_button(BRect frame, bool navigable, const void* control)
 {
-	if (DisplayDriver::Connect() != B_OK)
+	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
 		return make_control(new DropsToWindow<Fl_Button>(0, 0, width, height), navigable, control,

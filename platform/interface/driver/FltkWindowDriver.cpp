@@ -4,7 +4,7 @@
 
 #include "WindowDriver.h"
 
-#include "DisplayDriver.h"
+#include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkViewDriver.h"
 #include "FltkWindow.h"
@@ -140,10 +140,10 @@ void FltkWindowDriver::_UpdateMapping()
 
 }  // namespace
 
-WindowDriver* WindowDriver::Create(BWindow* target, BRect frame, const char* title,
+WindowDriver* fltk::create_window(BWindow* target, BRect frame, const char* title,
 	const char* windowClass)
 {
-	if (DisplayDriver::Connect() != B_OK)
+	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkWindowDriver(target, frame, title, windowClass);
 }
