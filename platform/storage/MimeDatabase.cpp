@@ -64,24 +64,41 @@ static status_t read_file(const std::string& path, std::string* content)
 	return status;
 }
 
-// Calls `consume` with each line of an index but comments, without its
-// newline. An index that cannot be read adds nothing: the database is what
-// can be read of it.
+// Calls `consume` with each line but comments of each directory's index
+// `leaf`, without its newline, and the directory's position in the list.
+// The lines are views into `files`, which keeps what was read. An index that
+// cannot be read adds nothing: the database is what can be read of it.
 template<typename Consumer>
-static void for_each_line(const std::string& path, Consumer consume)
+static void for_each_line(const std::vector<std::string>& directories, const char* leaf,
+	std::deque<std::string>* files, Consumer consume)
 {
-	std::string content;
-	if (read_file(path, &content) != B_OK)
-		return;
-	std::string_view rest(content);
-	while (!rest.empty()) {
-		size_t end = rest.find('\n');
-		std::string_view line = rest.substr(0, end);
-		rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-		if (!line.empty() && line[0] != '#')
-			consume(line);
+	for (size_t directory = 0; directory < directories.size(); directory++) {
+		std::string content;
+		if (read_file(directories[directory] + "/" + leaf, &content) != B_OK)
+			continue;
+		std::string_view rest(files->emplace_back(std::move(content)));
+		while (!rest.empty()) {
+			size_t end = rest.find('\n');
+			std::string_view line = rest.substr(0, end);
+			rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+			if (!line.empty() && line[0] != '#')
+				consume(line, directory);
+		}
 	}
 }
+
+// Notes which directory first spoke of each key: what that directory says of
+// it stands, the others' lines on it are skipped.
+class FirstSaid {
+public:
+	bool Stands(std::string_view key, size_t directory)
+	{
+		return fFirst.emplace(key, directory).first->second == directory;
+	}
+
+private:
+	std::unordered_map<std::string_view, size_t> fFirst;
+};
 
 // Splits "first<separator>rest"; false when there is no separator.
 static bool split(std::string_view line, char separator, std::string_view* first,
@@ -104,12 +121,17 @@ static bool simple_extension(std::string_view pattern, std::string_view* extensi
 	return extension->find_first_of("*?[]\\/") == std::string_view::npos;
 }
 
+static void make_ascii_lower(char* text, size_t size)
+{
+	for (size_t i = 0; i < size; i++)
+		if (text[i] >= 'A' && text[i] <= 'Z')
+			text[i] = text[i] - 'A' + 'a';
+}
+
 static std::string ascii_lower(std::string_view text)
 {
 	std::string lower(text);
-	for (char& c : lower)
-		if (c >= 'A' && c <= 'Z')
-			c = c - 'A' + 'a';
+	make_ascii_lower(lower.data(), lower.size());
 	return lower;
 }
 
@@ -230,7 +252,7 @@ std::string MimeDatabase::CanonicalType(const std::string& type)
 {
 	std::call_once(fAliasesLoaded, &MimeDatabase::_LoadAliases, this);
 	auto found = fAliases.find(type);
-	return found != fAliases.end() ? found->second : type;
+	return found != fAliases.end() ? std::string(found->second) : type;
 }
 
 status_t MimeDatabase::GetExtensions(const std::string& type,
@@ -259,11 +281,12 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 		auto parents = fParents.find(current);
 		if (parents == fParents.end())
 			continue;
-		for (const std::string& next : parents->second) {
+		for (std::string_view parent : parents->second) {
+			std::string next(parent);
 			if (next == target)
 				return true;
 			if (seen.insert(next).second)
-				pending.push_back(next);
+				pending.push_back(std::move(next));
 		}
 	}
 	return false;
@@ -273,7 +296,9 @@ std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& exte
 {
 	std::call_once(fGlobsLoaded, &MimeDatabase::_LoadGlobs, this);
 	auto found = fTypesByExtension.find(ascii_lower(extension));
-	return found != fTypesByExtension.end() ? found->second : std::vector<std::string>();
+	if (found == fTypesByExtension.end())
+		return {};
+	return std::vector<std::string>(found->second.begin(), found->second.end());
 }
 
 MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
@@ -297,58 +322,48 @@ MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
 	return info;
 }
 
-// Each index below is merged so that what the first directory says of a type
-// stands: std::unordered_map::merge leaves keys already present alone.
-
 void MimeDatabase::_LoadAliases()
 {
-	for (const std::string& directory : fDirectories) {
-		std::unordered_map<std::string, std::string> aliases;
-		for_each_line(directory + "/aliases", [&](std::string_view line) {
+	FirstSaid firstSaid;
+	for_each_line(fDirectories, "aliases", &fAliasFiles,
+		[&](std::string_view line, size_t directory) {
 			std::string_view alias, canonical;
-			if (split(line, ' ', &alias, &canonical))
-				aliases.emplace(alias, canonical);
+			if (split(line, ' ', &alias, &canonical) && firstSaid.Stands(alias, directory))
+				fAliases.emplace(alias, canonical);
 		});
-		fAliases.merge(aliases);
-	}
 }
 
 void MimeDatabase::_LoadSubclasses()
 {
-	for (const std::string& directory : fDirectories) {
-		std::unordered_map<std::string, std::vector<std::string>> parents;
-		for_each_line(directory + "/subclasses", [&](std::string_view line) {
+	FirstSaid firstSaid;
+	for_each_line(fDirectories, "subclasses", &fSubclassFiles,
+		[&](std::string_view line, size_t directory) {
 			std::string_view child, parent;
-			if (split(line, ' ', &child, &parent))
-				add_once(&parents[std::string(child)], std::string(parent));
+			if (split(line, ' ', &child, &parent) && firstSaid.Stands(child, directory))
+				add_once(&fParents[child], parent);
 		});
-		fParents.merge(parents);
-	}
 	// The database files C++ under C, but libmagic tells the two apart by a
 	// few keywords that C headers carry too: C counts as C++ as well, so
 	// that neither name is taken for the other.
-	add_once(&fParents[std::string(kCSource)], std::string(kCppSource));
+	add_once(&fParents[kCSource], kCppSource);
 }
 
 void MimeDatabase::_LoadGlobs()
 {
-	// globs2 lines are "weight:type:glob" with optional ":flags" after.
-	std::unordered_map<std::string, std::vector<std::string>> extensionsByType;
-	for (const std::string& directory : fDirectories) {
-		std::unordered_map<std::string, std::vector<std::string>> extensions;
-		for_each_line(directory + "/globs2", [&](std::string_view line) {
+	// globs2 lines are "weight:type:glob" with optional ":flags" after. A
+	// type listed with no simple glob is still known there, so that another
+	// directory's globs for it do not count.
+	FirstSaid firstSaid;
+	for_each_line(fDirectories, "globs2", &fGlobFiles,
+		[&](std::string_view line, size_t directory) {
 			std::string_view weight, rest, type, glob, flags, extension;
 			if (!split(line, ':', &weight, &rest) || !split(rest, ':', &type, &glob))
 				return;
 			split(glob, ':', &glob, &flags);
-			// A type listed with no simple glob is still known here.
-			auto& list = extensions[std::string(type)];
-			if (simple_extension(glob, &extension))
-				add_once(&list, ascii_lower(extension));
-		});
-		extensionsByType.merge(extensions);
-	}
-	for (const auto& [type, extensions] : extensionsByType)
-		for (const std::string& extension : extensions)
+			if (!firstSaid.Stands(type, directory) || !simple_extension(glob, &extension))
+				return;
+			// The lines are our own copy.
+			make_ascii_lower(const_cast<char*>(extension.data()), extension.size());
 			add_once(&fTypesByExtension[extension], type);
+		});
 }

@@ -13,8 +13,10 @@
 
 #include <SupportDefs.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -57,12 +59,17 @@ private:
 
 	std::vector<std::string> fDirectories;
 
+	// The index files are kept as read, and indexed by views into them.
 	std::once_flag fAliasesLoaded;
-	std::unordered_map<std::string, std::string> fAliases;
+	std::deque<std::string> fAliasFiles;
+	std::unordered_map<std::string_view, std::string_view> fAliases;
 	std::once_flag fSubclassesLoaded;
-	std::unordered_map<std::string, std::vector<std::string>> fParents;
+	std::deque<std::string> fSubclassFiles;
+	std::unordered_map<std::string_view, std::vector<std::string_view>> fParents;
 	std::once_flag fGlobsLoaded;
-	std::unordered_map<std::string, std::vector<std::string>> fTypesByExtension;
+	std::deque<std::string> fGlobFiles;
+	// By lower-case extension.
+	std::unordered_map<std::string_view, std::vector<std::string_view>> fTypesByExtension;
 
 	// Only types that some directory has a file for are kept, so this stays
 	// as small as the database.
