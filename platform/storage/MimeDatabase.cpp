@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -64,41 +65,19 @@ static status_t read_file(const std::string& path, std::string* content)
 	return status;
 }
 
-// Calls `consume` with each line but comments of each directory's index
-// `leaf`, without its newline, and the directory's position in the list.
-// The lines are views into `files`, which keeps what was read. An index that
-// cannot be read adds nothing: the database is what can be read of it.
+// Calls `consume` with each line of an index but comments, without its
+// newline, until it returns false.
 template<typename Consumer>
-static void for_each_line(const std::vector<std::string>& directories, const char* leaf,
-	std::deque<std::string>* files, Consumer consume)
+static void for_each_line(std::string_view content, Consumer consume)
 {
-	for (size_t directory = 0; directory < directories.size(); directory++) {
-		std::string content;
-		if (read_file(directories[directory] + "/" + leaf, &content) != B_OK)
-			continue;
-		std::string_view rest(files->emplace_back(std::move(content)));
-		while (!rest.empty()) {
-			size_t end = rest.find('\n');
-			std::string_view line = rest.substr(0, end);
-			rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-			if (!line.empty() && line[0] != '#')
-				consume(line, directory);
-		}
+	while (!content.empty()) {
+		size_t end = content.find('\n');
+		std::string_view line = content.substr(0, end);
+		content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+		if (!line.empty() && line[0] != '#' && !consume(line))
+			return;
 	}
 }
-
-// Notes which directory first spoke of each key: what that directory says of
-// it stands, the others' lines on it are skipped.
-class FirstSaid {
-public:
-	bool Stands(std::string_view key, size_t directory)
-	{
-		return fFirst.emplace(key, directory).first->second == directory;
-	}
-
-private:
-	std::unordered_map<std::string_view, size_t> fFirst;
-};
 
 // Splits "first<separator>rest"; false when there is no separator.
 static bool split(std::string_view line, char separator, std::string_view* first,
@@ -121,18 +100,49 @@ static bool simple_extension(std::string_view pattern, std::string_view* extensi
 	return extension->find_first_of("*?[]\\/") == std::string_view::npos;
 }
 
-static void make_ascii_lower(char* text, size_t size)
+static bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
 {
-	for (size_t i = 0; i < size; i++)
-		if (text[i] >= 'A' && text[i] <= 'Z')
-			text[i] = text[i] - 'A' + 'a';
+	auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+	if (a.size() != b.size())
+		return false;
+	for (size_t i = 0; i < a.size(); i++)
+		if (lower(a[i]) != lower(b[i]))
+			return false;
+	return true;
 }
 
-static std::string ascii_lower(std::string_view text)
+// globs2 lines are "weight:type:glob" with optional ":flags" after.
+static bool split_glob(std::string_view line, std::string_view* type, std::string_view* glob)
 {
-	std::string lower(text);
-	make_ascii_lower(lower.data(), lower.size());
-	return lower;
+	std::string_view weight, rest, flags;
+	if (!split(line, ':', &weight, &rest) || !split(rest, ':', type, glob))
+		return false;
+	split(*glob, ':', glob, &flags);
+	return true;
+}
+
+// Whether an index of "key value" lines has one for `key`.
+static bool has_line_for(std::string_view index, std::string_view key)
+{
+	bool found = false;
+	for_each_line(index, [&](std::string_view line) {
+		found = line.size() > key.size() && line[key.size()] == ' '
+			&& line.substr(0, key.size()) == key;
+		return !found;
+	});
+	return found;
+}
+
+// Whether a globs2 file lists `type`, with or without a simple glob.
+static bool lists_type(std::string_view globs, std::string_view type)
+{
+	bool found = false;
+	for_each_line(globs, [&](std::string_view line) {
+		std::string_view listed, glob;
+		found = split_glob(line, &listed, &glob) && listed == type;
+		return !found;
+	});
+	return found;
 }
 
 static bool starts_with(const std::string& text, std::string_view prefix)
@@ -248,11 +258,26 @@ MimeDatabase::MimeDatabase()
 {
 }
 
+// What the first directory that knows a type says of it stands, in each
+// index: the others' lines on it do not count.
+
 std::string MimeDatabase::CanonicalType(const std::string& type)
 {
-	std::call_once(fAliasesLoaded, &MimeDatabase::_LoadAliases, this);
-	auto found = fAliases.find(type);
-	return found != fAliases.end() ? std::string(found->second) : type;
+	std::call_once(fAliasesLoaded, &MimeDatabase::_ReadIndex, this, "aliases", &fAliases);
+	std::string canonical = type;
+	for (const std::string& aliases : fAliases) {
+		if (!has_line_for(aliases, type))
+			continue;
+		for_each_line(aliases, [&](std::string_view line) {
+			std::string_view alias, name;
+			bool found = split(line, ' ', &alias, &name) && alias == type;
+			if (found)
+				canonical = name;
+			return !found;
+		});
+		break;
+	}
+	return canonical;
 }
 
 status_t MimeDatabase::GetExtensions(const std::string& type,
@@ -266,7 +291,6 @@ status_t MimeDatabase::GetExtensions(const std::string& type,
 
 bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& parent)
 {
-	std::call_once(fSubclassesLoaded, &MimeDatabase::_LoadSubclasses, this);
 	std::string start = CanonicalType(type);
 	std::string target = CanonicalType(parent);
 	if (start == target)
@@ -278,11 +302,7 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 		pending.pop_back();
 		if (implicitly_under(current, target))
 			return true;
-		auto parents = fParents.find(current);
-		if (parents == fParents.end())
-			continue;
-		for (std::string_view parent : parents->second) {
-			std::string next(parent);
+		for (std::string& next : _ParentsOf(current)) {
 			if (next == target)
 				return true;
 			if (seen.insert(next).second)
@@ -294,11 +314,21 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 
 std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& extension)
 {
-	std::call_once(fGlobsLoaded, &MimeDatabase::_LoadGlobs, this);
-	auto found = fTypesByExtension.find(ascii_lower(extension));
-	if (found == fTypesByExtension.end())
-		return {};
-	return std::vector<std::string>(found->second.begin(), found->second.end());
+	std::call_once(fGlobsLoaded, &MimeDatabase::_ReadIndex, this, "globs2", &fGlobs);
+	std::vector<std::string> types;
+	for (size_t directory = 0; directory < fGlobs.size(); directory++) {
+		for_each_line(fGlobs[directory], [&](std::string_view line) {
+			std::string_view type, glob, listed;
+			if (split_glob(line, &type, &glob) && simple_extension(glob, &listed)
+				&& equals_ignoring_ascii_case(listed, extension)
+				&& std::none_of(fGlobs.begin(), fGlobs.begin() + directory,
+					[&](const std::string& earlier) { return lists_type(earlier, type); })) {
+				add_once(&types, std::string(type));
+			}
+			return true;
+		});
+	}
+	return types;
 }
 
 MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
@@ -322,48 +352,38 @@ MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
 	return info;
 }
 
-void MimeDatabase::_LoadAliases()
+void MimeDatabase::_ReadIndex(const char* leaf, std::vector<std::string>* files)
 {
-	FirstSaid firstSaid;
-	for_each_line(fDirectories, "aliases", &fAliasFiles,
-		[&](std::string_view line, size_t directory) {
-			std::string_view alias, canonical;
-			if (split(line, ' ', &alias, &canonical) && firstSaid.Stands(alias, directory))
-				fAliases.emplace(alias, canonical);
-		});
+	// An index that cannot be read adds nothing: the database is what can
+	// be read of it.
+	for (const std::string& directory : fDirectories) {
+		std::string content;
+		if (read_file(directory + "/" + leaf, &content) != B_OK)
+			content.clear();
+		files->push_back(std::move(content));
+	}
 }
 
-void MimeDatabase::_LoadSubclasses()
+std::vector<std::string> MimeDatabase::_ParentsOf(const std::string& type)
 {
-	FirstSaid firstSaid;
-	for_each_line(fDirectories, "subclasses", &fSubclassFiles,
-		[&](std::string_view line, size_t directory) {
+	std::call_once(fSubclassesLoaded, &MimeDatabase::_ReadIndex, this, "subclasses",
+		&fSubclasses);
+	std::vector<std::string> parents;
+	for (const std::string& subclasses : fSubclasses) {
+		if (!has_line_for(subclasses, type))
+			continue;
+		for_each_line(subclasses, [&](std::string_view line) {
 			std::string_view child, parent;
-			if (split(line, ' ', &child, &parent) && firstSaid.Stands(child, directory))
-				add_once(&fParents[child], parent);
+			if (split(line, ' ', &child, &parent) && child == type)
+				add_once(&parents, std::string(parent));
+			return true;
 		});
+		break;
+	}
 	// The database files C++ under C, but libmagic tells the two apart by a
 	// few keywords that C headers carry too: C counts as C++ as well, so
 	// that neither name is taken for the other.
-	add_once(&fParents[kCSource], kCppSource);
-}
-
-void MimeDatabase::_LoadGlobs()
-{
-	// globs2 lines are "weight:type:glob" with optional ":flags" after. A
-	// type listed with no simple glob is still known there, so that another
-	// directory's globs for it do not count.
-	FirstSaid firstSaid;
-	for_each_line(fDirectories, "globs2", &fGlobFiles,
-		[&](std::string_view line, size_t directory) {
-			std::string_view weight, rest, type, glob, flags, extension;
-			if (!split(line, ':', &weight, &rest) || !split(rest, ':', &type, &glob))
-				return;
-			split(glob, ':', &glob, &flags);
-			if (!firstSaid.Stands(type, directory) || !simple_extension(glob, &extension))
-				return;
-			// The lines are our own copy.
-			make_ascii_lower(const_cast<char*>(extension.data()), extension.size());
-			add_once(&fTypesByExtension[extension], type);
-		});
+	if (type == kCSource)
+		add_once(&parents, std::string(kCppSource));
+	return parents;
 }

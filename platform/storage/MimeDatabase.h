@@ -13,10 +13,8 @@
 
 #include <SupportDefs.h>
 
-#include <deque>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,23 +51,22 @@ private:
 	MimeDatabase();
 
 	TypeInfo _TypeInfo(const std::string& type);
-	void _LoadAliases();
-	void _LoadSubclasses();
-	void _LoadGlobs();
+	void _ReadIndex(const char* leaf, std::vector<std::string>* files);
+	std::vector<std::string> _ParentsOf(const std::string& type);
 
 	std::vector<std::string> fDirectories;
 
-	// The index files are kept as read, and indexed by views into them.
+	// Each index file as read, one per directory in order (empty where a
+	// directory has none). A few hundred to a thousand short lines each:
+	// reading one through is quicker than building a table of it, which a
+	// process that asks once or twice (mimeset, a command line) would pay
+	// for every time.
 	std::once_flag fAliasesLoaded;
-	std::deque<std::string> fAliasFiles;
-	std::unordered_map<std::string_view, std::string_view> fAliases;
+	std::vector<std::string> fAliases;
 	std::once_flag fSubclassesLoaded;
-	std::deque<std::string> fSubclassFiles;
-	std::unordered_map<std::string_view, std::vector<std::string_view>> fParents;
+	std::vector<std::string> fSubclasses;
 	std::once_flag fGlobsLoaded;
-	std::deque<std::string> fGlobFiles;
-	// By lower-case extension.
-	std::unordered_map<std::string_view, std::vector<std::string_view>> fTypesByExtension;
+	std::vector<std::string> fGlobs;
 
 	// Only types that some directory has a file for are kept, so this stays
 	// as small as the database.
