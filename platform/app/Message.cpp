@@ -1,5 +1,7 @@
-// BMessage keeps each value as the bytes it is flattened to, so flattening
-// is a copy and a find decodes one value.
+// BMessage keeps the values of a field as the bytes they are flattened to,
+// back to back in one buffer, so flattening is a copy and a find decodes one
+// value. Refs alone are kept shorter, their directories shared, and put
+// together again on the way out.
 //
 // The flattened form; every integer is little-endian:
 //
@@ -44,6 +46,8 @@ static constexpr int kMaxNesting = 64;
 // hostile message can make us allocate to a small multiple of its size.
 static constexpr size_t kMaxFields = 4096;
 static constexpr size_t kRefNumbersSize = 16;
+// A ref among a field's values: the index of its directory, then its name.
+static constexpr size_t kDirectoryIndexSize = 4;
 
 static uint64 get_le(const char* bytes, int count)
 {
@@ -125,9 +129,8 @@ static bool is_c_string(const char* data, size_t size)
 	return size > 0 && memchr(data, '\0', size) == data + size - 1;
 }
 
+// The texts of a flattened entry_ref, after its numbers.
 struct RefParts {
-	int64 device;
-	int64 directory;
 	const char* name;
 	const char* path;
 };
@@ -145,8 +148,6 @@ static bool split_ref(const char* data, size_t size, RefParts* parts)
 	const char* path = nameEnd + 1;
 	if (!is_c_string(path, data + size - path))
 		return false;
-	parts->device = static_cast<int64>(get_le(data, 8));
-	parts->directory = static_cast<int64>(get_le(data + 8, 8));
 	parts->name = name;
 	parts->path = path;
 	return true;
@@ -211,6 +212,143 @@ private:
 };
 
 }  // namespace
+
+std::string_view BMessage::ByteList::At(size_t index) const
+{
+	size_t slot = fFirst + index;
+	size_t end = slot + 1 < fStarts.size() ? fStarts[slot + 1] : fBytes.size();
+	return std::string_view(fBytes).substr(fStarts[slot], end - fStarts[slot]);
+}
+
+bool BMessage::ByteList::Append(std::string_view bytes)
+{
+	if (bytes.size() > UINT32_MAX - fBytes.size())
+		return false;
+	fStarts.push_back(static_cast<uint32>(fBytes.size()));
+	fBytes.append(bytes);
+	return true;
+}
+
+void BMessage::ByteList::RemoveLast()
+{
+	fBytes.resize(fStarts.back());
+	fStarts.pop_back();
+}
+
+status_t BMessage::ValueList::Append(const char* data, size_t size)
+{
+	if (!fRefs)
+		return fValues.Append(std::string_view(data, size)) ? B_OK : B_NO_MEMORY;
+	RefParts parts;
+	if (!split_ref(data, size, &parts))
+		return B_BAD_VALUE;
+	std::string directory(data, kRefNumbersSize);
+	directory.append(parts.path, strlen(parts.path) + 1);
+	size_t count = fDirectories.Count();
+	if (count == 0 || fDirectories.At(count - 1) != directory) {
+		if (!fDirectories.Append(directory))
+			return B_NO_MEMORY;
+		count++;
+	}
+	std::string value = le_bytes(count - 1, kDirectoryIndexSize);
+	value.append(parts.name, strlen(parts.name) + 1);
+	return fValues.Append(value) ? B_OK : B_NO_MEMORY;
+}
+
+std::string_view BMessage::ValueList::Bytes(size_t index) const
+{
+	return fValues.At(index);
+}
+
+status_t BMessage::ValueList::GetRef(size_t index, entry_ref* ref) const
+{
+	std::string_view value = fValues.At(index);
+	std::string_view directory = _DirectoryOf(value);
+	const char* path = directory.data() + kRefNumbersSize;
+	ref->device = static_cast<dev_t>(get_le(directory.data(), 8));
+	ref->directory = static_cast<ino_t>(get_le(directory.data() + 8, 8));
+	status_t status = ref->set_name(value.data() + kDirectoryIndexSize);
+	if (status == B_OK)
+		status = ref->set_directory_path(path[0] != '\0' ? path : nullptr);
+	return status;
+}
+
+size_t BMessage::ValueList::FlattenedSize(size_t index) const
+{
+	std::string_view value = fValues.At(index);
+	if (!fRefs)
+		return value.size();
+	return value.size() - kDirectoryIndexSize + _DirectoryOf(value).size();
+}
+
+void BMessage::ValueList::AppendFlattened(size_t index, std::string* bytes) const
+{
+	std::string_view value = fValues.At(index);
+	if (!fRefs) {
+		bytes->append(value);
+		return;
+	}
+	std::string_view directory = _DirectoryOf(value);
+	bytes->append(directory.substr(0, kRefNumbersSize));
+	bytes->append(value.substr(kDirectoryIndexSize));
+	bytes->append(directory.substr(kRefNumbersSize));
+}
+
+void BMessage::ValueList::Remove(size_t index)
+{
+	if (index != 0 && index != Count() - 1) {
+		_Rebuild(index);
+		return;
+	}
+	if (index == 0)
+		fValues.RemoveFirst();
+	else
+		fValues.RemoveLast();
+	// What the removals left behind, values before the first and directories
+	// no ref names any more, goes once it outweighs what is left: a removal
+	// then costs constant time on average.
+	if (++fRemoved > Count())
+		_Rebuild(Count());
+}
+
+std::string_view BMessage::ValueList::_DirectoryOf(std::string_view ref) const
+{
+	return fDirectories.At(get_le(ref.data(), kDirectoryIndexSize));
+}
+
+// The values but the skipped one, in buffers of their own size.
+void BMessage::ValueList::_Rebuild(size_t skipped)
+{
+	ValueList kept(fRefs);
+	std::string value;
+	for (size_t i = 0; i < Count(); i++) {
+		if (i == skipped)
+			continue;
+		value.clear();
+		AppendFlattened(i, &value);
+		// Fewer bytes than were here: this cannot fail.
+		kept.Append(value.data(), value.size());
+	}
+	*this = std::move(kept);
+}
+
+BMessage::RefBytes& BMessage::RefBytes::operator=(const RefBytes&)
+{
+	Clear();
+	return *this;
+}
+
+std::string_view BMessage::RefBytes::Keep(std::string bytes)
+{
+	std::lock_guard<std::mutex> hold(lock);
+	return kept.emplace_back(std::move(bytes));
+}
+
+void BMessage::RefBytes::Clear()
+{
+	std::lock_guard<std::mutex> hold(lock);
+	kept.clear();
+}
 
 BMessage::BMessage()
 	:
@@ -312,13 +450,20 @@ status_t BMessage::FindData(const char* name, type_code type, int32 index, const
 {
 	if (data == nullptr)
 		return B_BAD_VALUE;
-	const std::string* value;
-	status_t status = _FindValue(name, type, index, &value);
+	const Field* field;
+	status_t status = _FindValue(name, type, index, &field);
 	if (status != B_OK)
 		return status;
-	*data = value->data();
+	std::string_view value;
+	if (field->values.IsRefs()) {
+		std::string bytes;
+		field->values.AppendFlattened(index, &bytes);
+		value = fRefBytes.Keep(std::move(bytes));
+	} else
+		value = field->values.Bytes(index);
+	*data = value.data();
 	if (numBytes != nullptr)
-		*numBytes = static_cast<ssize_t>(value->size());
+		*numBytes = static_cast<ssize_t>(value.size());
 	return B_OK;
 }
 
@@ -371,10 +516,10 @@ status_t BMessage::FindString(const char* name, int32 index, const char** string
 {
 	if (string == nullptr)
 		return B_BAD_VALUE;
-	const std::string* value;
-	status_t status = _FindValue(name, B_STRING_TYPE, index, &value);
+	std::string_view value;
+	status_t status = _FindBytes(name, B_STRING_TYPE, index, &value);
 	if (status == B_OK)
-		*string = value->data();
+		*string = value.data();
 	return status;
 }
 
@@ -403,19 +548,11 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
 	if (ref == nullptr)
 		return B_BAD_VALUE;
-	const std::string* value;
-	status_t status = _FindValue(name, B_REF_TYPE, index, &value);
+	const Field* field;
+	status_t status = _FindValue(name, B_REF_TYPE, index, &field);
 	if (status != B_OK)
 		return status;
-	RefParts parts;
-	if (!split_ref(value->data(), value->size(), &parts))
-		return B_BAD_VALUE;
-	ref->device = static_cast<dev_t>(parts.device);
-	ref->directory = static_cast<ino_t>(parts.directory);
-	status = ref->set_name(parts.name);
-	if (status == B_OK)
-		status = ref->set_directory_path(parts.path[0] != '\0' ? parts.path : nullptr);
-	return status;
+	return field->values.GetRef(index, ref);
 }
 
 status_t BMessage::FindPoint(const char* name, BPoint* point) const
@@ -447,11 +584,11 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	const std::string* value;
-	status_t status = _FindValue(name, B_MESSAGE_TYPE, index, &value);
+	std::string_view value;
+	status_t status = _FindBytes(name, B_MESSAGE_TYPE, index, &value);
 	if (status != B_OK)
 		return status;
-	return message->Unflatten(value->data(), value->size());
+	return message->Unflatten(value.data(), value.size());
 }
 
 status_t BMessage::RemoveData(const char* name, int32 index)
@@ -461,12 +598,12 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 	Field* field = _FindField(name);
 	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
-	if (index < 0 || static_cast<size_t>(index) >= field->values.size())
+	if (index < 0 || static_cast<size_t>(index) >= field->values.Count())
 		return B_BAD_INDEX;
-	// A deque erases at either end in constant time.
-	field->values.erase(field->values.begin() + index);
-	if (field->values.empty())
+	field->values.Remove(index);
+	if (field->values.Count() == 0)
 		fFields.erase(fFields.begin() + (field - fFields.data()));
+	fRefBytes.Clear();
 	return B_OK;
 }
 
@@ -478,12 +615,14 @@ status_t BMessage::RemoveName(const char* name)
 	if (field == nullptr)
 		return B_NAME_NOT_FOUND;
 	fFields.erase(fFields.begin() + (field - fFields.data()));
+	fRefBytes.Clear();
 	return B_OK;
 }
 
 status_t BMessage::MakeEmpty()
 {
 	fFields.clear();
+	fRefBytes.Clear();
 	return B_OK;
 }
 
@@ -497,7 +636,7 @@ status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) cons
 	if (type != nullptr)
 		*type = field->type;
 	if (count != nullptr)
-		*count = static_cast<int32>(field->values.size());
+		*count = static_cast<int32>(field->values.Count());
 	return B_OK;
 }
 
@@ -509,8 +648,8 @@ int32 BMessage::CountNames(type_code type) const
 
 bool BMessage::HasRef(const char* name, int32 index) const
 {
-	const std::string* value;
-	return _FindValue(name, B_REF_TYPE, index, &value) == B_OK;
+	const Field* field;
+	return _FindValue(name, B_REF_TYPE, index, &field) == B_OK;
 }
 
 ssize_t BMessage::FlattenedSize() const
@@ -518,8 +657,8 @@ ssize_t BMessage::FlattenedSize() const
 	size_t size = kHeaderSize;
 	for (const Field& field : fFields) {
 		size += 3 * sizeof(uint32) + field.name.size();
-		for (const std::string& value : field.values)
-			size += sizeof(uint32) + value.size();
+		for (size_t i = 0; i < field.values.Count(); i++)
+			size += sizeof(uint32) + field.values.FlattenedSize(i);
 	}
 	return static_cast<ssize_t>(size);
 }
@@ -557,6 +696,7 @@ status_t BMessage::Unflatten(BDataIO* stream)
 		return status;
 	what = newWhat;
 	fFields = std::move(fields);
+	fRefBytes.Clear();
 	return B_OK;
 }
 
@@ -593,14 +733,17 @@ status_t BMessage::_AddValue(const char* name, type_code type, std::string value
 	if (field == nullptr) {
 		if (fFields.size() >= kMaxFields)
 			return B_NO_MEMORY;
-		field = &fFields.emplace_back(Field{name, type, {}});
+		field = &fFields.emplace_back(Field{name, type, ValueList(type == B_REF_TYPE)});
 	}
-	field->values.push_back(std::move(value));
-	return B_OK;
+	status = field->values.Append(value.data(), value.size());
+	// A field made for the value goes with it.
+	if (field->values.Count() == 0)
+		fFields.pop_back();
+	return status;
 }
 
 status_t BMessage::_FindValue(const char* name, type_code type, int32 index,
-	const std::string** value) const
+	const Field** found) const
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -609,10 +752,21 @@ status_t BMessage::_FindValue(const char* name, type_code type, int32 index,
 		return B_NAME_NOT_FOUND;
 	if (type != B_ANY_TYPE && field->type != type)
 		return B_BAD_TYPE;
-	if (index < 0 || static_cast<size_t>(index) >= field->values.size())
+	if (index < 0 || static_cast<size_t>(index) >= field->values.Count())
 		return B_BAD_INDEX;
-	*value = &field->values[index];
+	*found = field;
 	return B_OK;
+}
+
+// Of a type that is no ref.
+status_t BMessage::_FindBytes(const char* name, type_code type, int32 index,
+	std::string_view* value) const
+{
+	const Field* field;
+	status_t status = _FindValue(name, type, index, &field);
+	if (status == B_OK)
+		*value = field->values.Bytes(index);
+	return status;
 }
 
 template<typename T>
@@ -620,10 +774,10 @@ status_t BMessage::_FindFixed(const char* name, type_code type, int32 index, T* 
 {
 	if (value == nullptr)
 		return B_BAD_VALUE;
-	const std::string* bytes;
-	status_t status = _FindValue(name, type, index, &bytes);
+	std::string_view bytes;
+	status_t status = _FindBytes(name, type, index, &bytes);
 	if (status == B_OK)
-		decode(bytes->data(), value);
+		decode(bytes.data(), value);
 	return status;
 }
 
@@ -640,10 +794,10 @@ status_t BMessage::_FlattenTo(std::string* bytes) const
 	for (const Field& field : fFields) {
 		bytes->append(le_bytes(field.type, 4) + le_bytes(field.name.size(), 4));
 		bytes->append(field.name);
-		bytes->append(le_bytes(field.values.size(), 4));
-		for (const std::string& value : field.values) {
-			bytes->append(le_bytes(value.size(), 4));
-			bytes->append(value);
+		bytes->append(le_bytes(field.values.Count(), 4));
+		for (size_t i = 0; i < field.values.Count(); i++) {
+			bytes->append(le_bytes(field.values.FlattenedSize(i), 4));
+			field.values.AppendFlattened(i, bytes);
 		}
 	}
 	return B_OK;
@@ -668,17 +822,19 @@ status_t BMessage::_ParseBody(const char* body, size_t size, int depth,
 			|| !names.insert(nameText).second || names.size() > kMaxFields)
 			return B_BAD_VALUE;
 		Field* field = fields != nullptr
-			? &fields->emplace_back(Field{std::string(nameText), type, {}}) : nullptr;
+			? &fields->emplace_back(Field{std::string(nameText), type,
+				ValueList(type == B_REF_TYPE)})
+			: nullptr;
 		for (uint32 i = 0; i < count; i++) {
 			uint32 valueSize;
 			const char* value;
 			if (!reader.ReadUint32(&valueSize) || !reader.ReadBytes(valueSize, &value))
 				return B_BAD_VALUE;
 			status_t status = _CheckValue(type, value, valueSize, depth);
+			if (status == B_OK && field != nullptr)
+				status = field->values.Append(value, valueSize);
 			if (status != B_OK)
 				return status;
-			if (field != nullptr)
-				field->values.emplace_back(value, valueSize);
 		}
 	}
 	return B_OK;

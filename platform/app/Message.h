@@ -1,7 +1,8 @@
 // BMessage: a command code and named, typed fields of one or more values.
 //
 // Values of a field keep their order; removing the first one takes constant
-// time, so a job that consumes its "refs" from the front stays linear.
+// time on average, so a job that consumes its "refs" from the front stays
+// linear.
 // Flatten writes our own format (magic "TwMs", version 1, little-endian);
 // Unflatten of any bytes gives an error or a well-formed message.
 #pragma once
@@ -10,8 +11,10 @@
 #include <Rect.h>
 #include <String.h>
 
-#include <deque>
+#include <list>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BDataIO;
@@ -83,17 +86,75 @@ public:
 	status_t Unflatten(const void* buffer, size_t size);
 
 private:
+	// Byte strings back to back in one buffer, each found by its offset;
+	// removing the first only moves past it.
+	class ByteList {
+	public:
+		size_t Count() const { return fStarts.size() - fFirst; }
+		std::string_view At(size_t index) const;
+		bool Append(std::string_view bytes);  // false past what offsets reach
+		void RemoveFirst() { fFirst++; }
+		void RemoveLast();
+
+	private:
+		std::string fBytes;
+		std::vector<uint32> fStarts;
+		size_t fFirst = 0;
+	};
+
+	// The values of a field. A ref is kept as the index of its directory
+	// (device, inode, path) in a table of the field, where a run of refs in
+	// one directory shares one entry, and its leaf name; it is put together
+	// again where its flattened bytes are wanted.
+	class ValueList {
+	public:
+		explicit ValueList(bool refs) : fRefs(refs) {}
+
+		size_t Count() const { return fValues.Count(); }
+		// Takes checked flattened bytes; B_NO_MEMORY past what offsets reach.
+		status_t Append(const char* data, size_t size);
+		std::string_view Bytes(size_t index) const;  // of a value that is no ref
+		status_t GetRef(size_t index, entry_ref* ref) const;
+		size_t FlattenedSize(size_t index) const;
+		void AppendFlattened(size_t index, std::string* bytes) const;
+		bool IsRefs() const { return fRefs; }
+		void Remove(size_t index);
+
+	private:
+		std::string_view _DirectoryOf(std::string_view ref) const;
+		void _Rebuild(size_t skipped);
+
+		ByteList fValues;
+		ByteList fDirectories;  // of refs: the 16 bytes of numbers, then the path
+		size_t fRemoved = 0;  // since the last rebuild
+		bool fRefs;
+	};
+
 	struct Field {
 		std::string name;
 		type_code type;
-		std::deque<std::string> values;  // each value as its flattened bytes
+		ValueList values;
+	};
+
+	// The flattened refs FindData handed out, kept until the message changes.
+	struct RefBytes {
+		RefBytes() = default;
+		RefBytes(const RefBytes&) {}
+		RefBytes& operator=(const RefBytes&);
+		std::string_view Keep(std::string bytes);
+		void Clear();
+
+		std::mutex lock;
+		std::list<std::string> kept;  // nothing moves, and empty it allocates nothing
 	};
 
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;
 	status_t _AddValue(const char* name, type_code type, std::string value);
 	status_t _FindValue(const char* name, type_code type, int32 index,
-		const std::string** value) const;
+		const Field** field) const;
+	status_t _FindBytes(const char* name, type_code type, int32 index,
+		std::string_view* value) const;
 	template<typename T> status_t _FindFixed(const char* name, type_code type, int32 index,
 		T* value) const;
 	status_t _FlattenTo(std::string* bytes) const;
@@ -104,5 +165,6 @@ private:
 		std::vector<Field>* fields);
 	static status_t _CheckValue(type_code type, const char* data, size_t size, int depth);
 
+	mutable RefBytes fRefBytes;
 	std::vector<Field> fFields;
 };
