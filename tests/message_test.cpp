@@ -253,6 +253,65 @@ TEST(BMessage, JobOfManyRefsIsConsumedFromTheFront)
 	EXPECT_TRUE(copy.IsEmpty());
 }
 
+// The ref of file `i`, in one of a few directories that come and go in runs.
+static entry_ref spread_ref(int i)
+{
+	static const char* const kDirectories[] = {"/tmp/docs", "/tmp/docs/old", "", "/srv/a"};
+	int directory = (i / 5 + i % 3) % 4;
+	entry_ref ref(2049 + directory, 131 + directory, ("file-" + std::to_string(i)).c_str());
+	if (kDirectories[directory][0] != '\0')
+		ref.set_directory_path(kDirectories[directory]);
+	return ref;
+}
+
+static std::string flattened_ref(const entry_ref& ref)
+{
+	std::string bytes;
+	for (uint64 number : {static_cast<uint64>(ref.device), static_cast<uint64>(ref.directory)}) {
+		for (int i = 0; i < 8; i++)
+			bytes += static_cast<char>(number >> (8 * i));
+	}
+	const char* path = ref.directory_path() != nullptr ? ref.directory_path() : "";
+	return bytes.append(ref.name).append(1, '\0').append(path).append(1, '\0');
+}
+
+TEST(BMessage, RefsFromSeveralDirectoriesKeepTheirBytesAndOrder)
+{
+	constexpr int kRefs = 3000;
+	constexpr int kRemoved = 1900;
+	BMessage job('refs');
+	BMessage rest('refs');
+	for (int i = 0; i < kRefs; i++) {
+		entry_ref ref = spread_ref(i);
+		ASSERT_EQ(job.AddRef("refs", &ref), B_OK);
+		if (i >= kRemoved && i != kRefs - 1)
+			ASSERT_EQ(rest.AddRef("refs", &ref), B_OK);
+	}
+	for (int i = 0; i < kRemoved; i++)
+		ASSERT_EQ(job.RemoveData("refs", 0), B_OK);
+	ASSERT_EQ(job.RemoveData("refs", kRefs - kRemoved - 1), B_OK);
+	std::string bytes = flatten(job);
+	EXPECT_EQ(bytes, flatten(rest));
+	EXPECT_EQ(static_cast<ssize_t>(bytes.size()), job.FlattenedSize());
+
+	BMessage read;
+	ASSERT_EQ(read.Unflatten(bytes.data(), bytes.size()), B_OK);
+	EXPECT_EQ(flatten(read), bytes);
+	for (int i = kRemoved; i < kRefs - 1; i++) {
+		entry_ref expected = spread_ref(i);
+		entry_ref ref;
+		ASSERT_EQ(read.FindRef("refs", i - kRemoved, &ref), B_OK);
+		ASSERT_EQ(ref, expected);
+		const char* path = expected.directory_path();
+		ASSERT_STREQ(ref.directory_path() != nullptr ? ref.directory_path() : "none",
+			path != nullptr ? path : "none");
+		const void* data = nullptr;
+		ssize_t size = 0;
+		ASSERT_EQ(read.FindData("refs", B_REF_TYPE, i - kRemoved, &data, &size), B_OK);
+		ASSERT_EQ(std::string(static_cast<const char*>(data), size), flattened_ref(expected));
+	}
+}
+
 TEST(BMessage, FlattenRoundTripsEveryType)
 {
 	BMessage original = every_type();
