@@ -46,8 +46,6 @@ static constexpr int kMaxNesting = 64;
 // hostile message can make us allocate to a small multiple of its size.
 static constexpr size_t kMaxFields = 4096;
 static constexpr size_t kRefNumbersSize = 16;
-// A ref among a field's values: the index of its directory, then its name.
-static constexpr size_t kDirectoryIndexSize = 4;
 
 static uint64 get_le(const char* bytes, int count)
 {
@@ -215,9 +213,8 @@ private:
 
 std::string_view BMessage::ByteList::At(size_t index) const
 {
-	size_t slot = fFirst + index;
-	size_t end = slot + 1 < fStarts.size() ? fStarts[slot + 1] : fBytes.size();
-	return std::string_view(fBytes).substr(fStarts[slot], end - fStarts[slot]);
+	size_t end = index + 1 < fStarts.size() ? fStarts[index + 1] : fBytes.size();
+	return std::string_view(fBytes).substr(fStarts[index], end - fStarts[index]);
 }
 
 bool BMessage::ByteList::Append(std::string_view bytes)
@@ -244,30 +241,28 @@ status_t BMessage::ValueList::Append(const char* data, size_t size)
 		return B_BAD_VALUE;
 	std::string directory(data, kRefNumbersSize);
 	directory.append(parts.path, strlen(parts.path) + 1);
-	size_t count = fDirectories.Count();
-	if (count == 0 || fDirectories.At(count - 1) != directory) {
+	size_t runs = fDirectories.Count();
+	if (runs == 0 || fDirectories.At(runs - 1) != directory) {
 		if (!fDirectories.Append(directory))
 			return B_NO_MEMORY;
-		count++;
+		fRunStarts.push_back(static_cast<uint32>(fValues.Count()));
 	}
-	std::string value = le_bytes(count - 1, kDirectoryIndexSize);
-	value.append(parts.name, strlen(parts.name) + 1);
-	return fValues.Append(value) ? B_OK : B_NO_MEMORY;
+	return fValues.Append(std::string_view(parts.name, strlen(parts.name) + 1))
+		? B_OK : B_NO_MEMORY;
 }
 
 std::string_view BMessage::ValueList::Bytes(size_t index) const
 {
-	return fValues.At(index);
+	return fValues.At(fFirst + index);
 }
 
 status_t BMessage::ValueList::GetRef(size_t index, entry_ref* ref) const
 {
-	std::string_view value = fValues.At(index);
-	std::string_view directory = _DirectoryOf(value);
+	std::string_view directory = _DirectoryOf(index);
 	const char* path = directory.data() + kRefNumbersSize;
 	ref->device = static_cast<dev_t>(get_le(directory.data(), 8));
 	ref->directory = static_cast<ino_t>(get_le(directory.data() + 8, 8));
-	status_t status = ref->set_name(value.data() + kDirectoryIndexSize);
+	status_t status = ref->set_name(fValues.At(fFirst + index).data());
 	if (status == B_OK)
 		status = ref->set_directory_path(path[0] != '\0' ? path : nullptr);
 	return status;
@@ -275,45 +270,48 @@ status_t BMessage::ValueList::GetRef(size_t index, entry_ref* ref) const
 
 size_t BMessage::ValueList::FlattenedSize(size_t index) const
 {
-	std::string_view value = fValues.At(index);
-	if (!fRefs)
-		return value.size();
-	return value.size() - kDirectoryIndexSize + _DirectoryOf(value).size();
+	size_t size = fValues.At(fFirst + index).size();
+	return fRefs ? size + _DirectoryOf(index).size() : size;
 }
 
 void BMessage::ValueList::AppendFlattened(size_t index, std::string* bytes) const
 {
-	std::string_view value = fValues.At(index);
+	std::string_view value = fValues.At(fFirst + index);
 	if (!fRefs) {
 		bytes->append(value);
 		return;
 	}
-	std::string_view directory = _DirectoryOf(value);
+	std::string_view directory = _DirectoryOf(index);
 	bytes->append(directory.substr(0, kRefNumbersSize));
-	bytes->append(value.substr(kDirectoryIndexSize));
+	bytes->append(value);
 	bytes->append(directory.substr(kRefNumbersSize));
 }
 
 void BMessage::ValueList::Remove(size_t index)
 {
-	if (index != 0 && index != Count() - 1) {
+	if (index == 0)
+		fFirst++;
+	else if (index == Count() - 1) {
+		fValues.RemoveLast();
+		if (fRefs && fRunStarts.back() == fValues.Count()) {
+			fDirectories.RemoveLast();
+			fRunStarts.pop_back();
+		}
+	} else {
 		_Rebuild(index);
 		return;
 	}
-	if (index == 0)
-		fValues.RemoveFirst();
-	else
-		fValues.RemoveLast();
-	// What the removals left behind, values before the first and directories
-	// no ref names any more, goes once it outweighs what is left: a removal
-	// then costs constant time on average.
+	// What the removals left behind, the values before the first and their
+	// runs, goes once it outweighs what is left: a removal then costs
+	// constant time on average.
 	if (++fRemoved > Count())
 		_Rebuild(Count());
 }
 
-std::string_view BMessage::ValueList::_DirectoryOf(std::string_view ref) const
+std::string_view BMessage::ValueList::_DirectoryOf(size_t index) const
 {
-	return fDirectories.At(get_le(ref.data(), kDirectoryIndexSize));
+	auto after = std::upper_bound(fRunStarts.begin(), fRunStarts.end(), fFirst + index);
+	return fDirectories.At(after - fRunStarts.begin() - 1);
 }
 
 // The values but the skipped one, in buffers of their own size.

@@ -86,31 +86,28 @@ public:
 	status_t Unflatten(const void* buffer, size_t size);
 
 private:
-	// Byte strings back to back in one buffer, each found by its offset;
-	// removing the first only moves past it.
+	// Byte strings back to back in one buffer, each found by its offset.
 	class ByteList {
 	public:
-		size_t Count() const { return fStarts.size() - fFirst; }
+		size_t Count() const { return fStarts.size(); }
 		std::string_view At(size_t index) const;
 		bool Append(std::string_view bytes);  // false past what offsets reach
-		void RemoveFirst() { fFirst++; }
 		void RemoveLast();
 
 	private:
 		std::string fBytes;
 		std::vector<uint32> fStarts;
-		size_t fFirst = 0;
 	};
 
-	// The values of a field. A ref is kept as the index of its directory
-	// (device, inode, path) in a table of the field, where a run of refs in
-	// one directory shares one entry, and its leaf name; it is put together
-	// again where its flattened bytes are wanted.
+	// The values of a field; removing the first only moves past it. A ref is
+	// kept as its leaf name alone: the refs in one directory one after the
+	// other share a run, whose directory (device, inode, path) is kept once.
+	// Its flattened bytes are put together again where they are wanted.
 	class ValueList {
 	public:
 		explicit ValueList(bool refs) : fRefs(refs) {}
 
-		size_t Count() const { return fValues.Count(); }
+		size_t Count() const { return fValues.Count() - fFirst; }
 		// Takes checked flattened bytes; B_NO_MEMORY past what offsets reach.
 		status_t Append(const char* data, size_t size);
 		std::string_view Bytes(size_t index) const;  // of a value that is no ref
@@ -121,13 +118,17 @@ private:
 		void Remove(size_t index);
 
 	private:
-		std::string_view _DirectoryOf(std::string_view ref) const;
+		std::string_view _DirectoryOf(size_t index) const;
 		void _Rebuild(size_t skipped);
 
-		ByteList fValues;
-		ByteList fDirectories;  // of refs: the 16 bytes of numbers, then the path
+		ByteList fValues;  // from fFirst on
+		size_t fFirst = 0;
 		size_t fRemoved = 0;  // since the last rebuild
 		bool fRefs;
+		// Of refs, for each run: the 16 bytes of numbers, the path and its NUL,
+		// and the slot in fValues where the run begins.
+		ByteList fDirectories;
+		std::vector<uint32> fRunStarts;
 	};
 
 	struct Field {
