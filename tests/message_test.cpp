@@ -290,6 +290,10 @@ TEST(BMessage, RefsFromSeveralDirectoriesKeepTheirBytesAndOrder)
 	for (int i = 0; i < kRemoved; i++)
 		ASSERT_EQ(job.RemoveData("refs", 0), B_OK);
 	ASSERT_EQ(job.RemoveData("refs", kRefs - kRemoved - 1), B_OK);
+	// After the last went, one from elsewhere.
+	entry_ref added = spread_ref(kRefs + 5);
+	ASSERT_EQ(job.AddRef("refs", &added), B_OK);
+	ASSERT_EQ(rest.AddRef("refs", &added), B_OK);
 	std::string bytes = flatten(job);
 	EXPECT_EQ(bytes, flatten(rest));
 	EXPECT_EQ(static_cast<ssize_t>(bytes.size()), job.FlattenedSize());
@@ -297,8 +301,8 @@ TEST(BMessage, RefsFromSeveralDirectoriesKeepTheirBytesAndOrder)
 	BMessage read;
 	ASSERT_EQ(read.Unflatten(bytes.data(), bytes.size()), B_OK);
 	EXPECT_EQ(flatten(read), bytes);
-	for (int i = kRemoved; i < kRefs - 1; i++) {
-		entry_ref expected = spread_ref(i);
+	for (int i = kRemoved; i < kRefs; i++) {
+		entry_ref expected = spread_ref(i < kRefs - 1 ? i : kRefs + 5);
 		entry_ref ref;
 		ASSERT_EQ(read.FindRef("refs", i - kRemoved, &ref), B_OK);
 		ASSERT_EQ(ref, expected);
