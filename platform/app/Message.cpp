@@ -213,23 +213,37 @@ private:
 
 std::string_view BMessage::ByteList::At(size_t index) const
 {
-	size_t end = index + 1 < fStarts.size() ? fStarts[index + 1] : fBytes.size();
-	return std::string_view(fBytes).substr(fStarts[index], end - fStarts[index]);
+	size_t end = index + 1 < fStarts.Size() ? fStarts[index + 1] : fBytes.Size();
+	return std::string_view(fBytes.Data() + fStarts[index], end - fStarts[index]);
 }
 
 bool BMessage::ByteList::Append(std::string_view bytes)
 {
-	if (bytes.size() > UINT32_MAX - fBytes.size())
+	if (bytes.size() > UINT32_MAX - fBytes.Size())
 		return false;
-	fStarts.push_back(static_cast<uint32>(fBytes.size()));
-	fBytes.append(bytes);
+	size_t start = fBytes.Size();
+	if (!fBytes.Append(bytes.data(), bytes.size()))
+		return false;
+	if (!fStarts.Append(static_cast<uint32>(start))) {
+		fBytes.Truncate(start);
+		return false;
+	}
 	return true;
+}
+
+void BMessage::ByteList::RemoveFirst(size_t count)
+{
+	uint32 cut = count < Count() ? fStarts[count] : static_cast<uint32>(fBytes.Size());
+	fBytes.EraseFront(cut);
+	fStarts.EraseFront(count);
+	for (size_t i = 0; i < fStarts.Size(); i++)
+		fStarts[i] -= cut;
 }
 
 void BMessage::ByteList::RemoveLast()
 {
-	fBytes.resize(fStarts.back());
-	fStarts.pop_back();
+	fBytes.Truncate(fStarts.Last());
+	fStarts.Truncate(fStarts.Size() - 1);
 }
 
 status_t BMessage::ValueList::Append(const char* data, size_t size)
@@ -289,29 +303,42 @@ void BMessage::ValueList::AppendFlattened(size_t index, std::string* bytes) cons
 
 void BMessage::ValueList::Remove(size_t index)
 {
-	if (index == 0)
-		fFirst++;
-	else if (index == Count() - 1) {
+	if (index == 0) {
+		// The values before the first go once they outnumber what is left:
+		// a removal costs constant time on average.
+		if (++fFirst > Count())
+			_DropRemoved();
+	} else if (index == Count() - 1) {
 		fValues.RemoveLast();
 		if (fRefs && fRunStarts.back() == fValues.Count()) {
 			fDirectories.RemoveLast();
 			fRunStarts.pop_back();
 		}
-	} else {
+	} else
 		_Rebuild(index);
-		return;
-	}
-	// What the removals left behind, the values before the first and their
-	// runs, goes once it outweighs what is left: a removal then costs
-	// constant time on average.
-	if (++fRemoved > Count())
-		_Rebuild(Count());
 }
 
 std::string_view BMessage::ValueList::_DirectoryOf(size_t index) const
 {
 	auto after = std::upper_bound(fRunStarts.begin(), fRunStarts.end(), fFirst + index);
 	return fDirectories.At(after - fRunStarts.begin() - 1);
+}
+
+// The values before the first go, where they are: a job of many refs never
+// holds a second copy of what is left.
+void BMessage::ValueList::_DropRemoved()
+{
+	if (fRefs) {
+		// The runs that end before the first go; the first's run starts it.
+		size_t run = std::upper_bound(fRunStarts.begin(), fRunStarts.end(), fFirst)
+			- fRunStarts.begin() - 1;
+		fDirectories.RemoveFirst(run);
+		fRunStarts.erase(fRunStarts.begin(), fRunStarts.begin() + run);
+		for (uint32& start : fRunStarts)
+			start = start > fFirst ? start - static_cast<uint32>(fFirst) : 0;
+	}
+	fValues.RemoveFirst(fFirst);
+	fFirst = 0;
 }
 
 // The values but the skipped one, in buffers of their own size.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <Point.h>
+#include <PlainArray.h>
 #include <Rect.h>
 #include <String.h>
 
@@ -89,14 +90,15 @@ private:
 	// Byte strings back to back in one buffer, each found by its offset.
 	class ByteList {
 	public:
-		size_t Count() const { return fStarts.size(); }
+		size_t Count() const { return fStarts.Size(); }
 		std::string_view At(size_t index) const;
-		bool Append(std::string_view bytes);  // false past what offsets reach
+		bool Append(std::string_view bytes);  // false past what offsets reach, or memory
 		void RemoveLast();
+		void RemoveFirst(size_t count);
 
 	private:
-		std::string fBytes;
-		std::vector<uint32> fStarts;
+		PlainArray<char> fBytes;
+		PlainArray<uint32> fStarts;
 	};
 
 	// The values of a field; removing the first only moves past it. A ref is
@@ -119,11 +121,11 @@ private:
 
 	private:
 		std::string_view _DirectoryOf(size_t index) const;
+		void _DropRemoved();
 		void _Rebuild(size_t skipped);
 
 		ByteList fValues;  // from fFirst on
 		size_t fFirst = 0;
-		size_t fRemoved = 0;  // since the last rebuild
 		bool fRefs;
 		// Of refs, for each run: the 16 bytes of numbers, the path and its NUL,
 		// and the slot in fValues where the run begins.
