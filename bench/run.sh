@@ -101,7 +101,7 @@ detector_ms=$(PATH=$floor_path per_file_ms "$root/images" floor-detector)
 mimeset_corpus_ms=$(PATH=$engine_path per_file_ms "$root/corpus-1000" mimeset)
 detector_corpus_ms=$(PATH=$floor_path per_file_ms "$root/corpus-1000" floor-detector)
 mimeset_kib=$(PATH=$engine_path measure mimeset "$root/images/0" | cut -d ' ' -f 2)
-mimeset_libraries=$(ldd "$build/bin/mimeset" | wc -l)
+mimeset_libraries=$(ldd "$build/bin/mimeset" 2>/dev/null | wc -l)
 
 echo
 printf '%7s %15s %14s %13s %16s %15s\n' N "engine files/s" "floor files/s" "engine/floor" \
