@@ -121,18 +121,6 @@ static bool split_glob(std::string_view line, std::string_view* type, std::strin
 	return true;
 }
 
-// Whether an index of "key value" lines has one for `key`.
-static bool has_line_for(std::string_view index, std::string_view key)
-{
-	bool found = false;
-	for_each_line(index, [&](std::string_view line) {
-		found = line.size() > key.size() && line[key.size()] == ' '
-			&& line.substr(0, key.size()) == key;
-		return !found;
-	});
-	return found;
-}
-
 // Whether a globs2 file lists `type`, with or without a simple glob.
 static bool lists_type(std::string_view globs, std::string_view type)
 {
@@ -266,16 +254,16 @@ std::string MimeDatabase::CanonicalType(const std::string& type)
 	std::call_once(fAliasesLoaded, &MimeDatabase::_ReadIndex, this, "aliases", &fAliases);
 	std::string canonical = type;
 	for (const std::string& aliases : fAliases) {
-		if (!has_line_for(aliases, type))
-			continue;
+		bool found = false;
 		for_each_line(aliases, [&](std::string_view line) {
 			std::string_view alias, name;
-			bool found = split(line, ' ', &alias, &name) && alias == type;
+			found = split(line, ' ', &alias, &name) && alias == type;
 			if (found)
 				canonical = name;
 			return !found;
 		});
-		break;
+		if (found)
+			break;
 	}
 	return canonical;
 }
@@ -370,15 +358,14 @@ std::vector<std::string> MimeDatabase::_ParentsOf(const std::string& type)
 		&fSubclasses);
 	std::vector<std::string> parents;
 	for (const std::string& subclasses : fSubclasses) {
-		if (!has_line_for(subclasses, type))
-			continue;
 		for_each_line(subclasses, [&](std::string_view line) {
 			std::string_view child, parent;
 			if (split(line, ' ', &child, &parent) && child == type)
 				add_once(&parents, std::string(parent));
 			return true;
 		});
-		break;
+		if (!parents.empty())
+			break;
 	}
 	// The database files C++ under C, but libmagic tells the two apart by a
 	// few keywords that C headers carry too: C counts as C++ as well, so
