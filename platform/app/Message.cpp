@@ -253,10 +253,15 @@ status_t BMessage::ValueList::Append(const char* data, size_t size)
 	RefParts parts;
 	if (!split_ref(data, size, &parts))
 		return B_BAD_VALUE;
-	std::string directory(data, kRefNumbersSize);
-	directory.append(parts.path, strlen(parts.path) + 1);
+	std::string_view numbers(data, kRefNumbersSize);
+	std::string_view path(parts.path, strlen(parts.path) + 1);
 	size_t runs = fDirectories.Count();
-	if (runs == 0 || fDirectories.At(runs - 1) != directory) {
+	std::string_view last = runs > 0 ? fDirectories.At(runs - 1) : std::string_view();
+	bool sameRun = runs > 0 && last.substr(0, kRefNumbersSize) == numbers
+		&& last.substr(kRefNumbersSize) == path;
+	if (!sameRun) {
+		std::string directory(numbers);
+		directory.append(path);
 		if (!fDirectories.Append(directory))
 			return B_NO_MEMORY;
 		fRunStarts.push_back(static_cast<uint32>(fValues.Count()));
@@ -301,7 +306,7 @@ void BMessage::ValueList::AppendFlattened(size_t index, std::string* bytes) cons
 	bytes->append(directory.substr(kRefNumbersSize));
 }
 
-void BMessage::ValueList::Remove(size_t index)
+status_t BMessage::ValueList::Remove(size_t index)
 {
 	if (index == 0) {
 		// The values before the first go once they outnumber what is left:
@@ -315,7 +320,8 @@ void BMessage::ValueList::Remove(size_t index)
 			fRunStarts.pop_back();
 		}
 	} else
-		_Rebuild(index);
+		return _Rebuild(index);
+	return B_OK;
 }
 
 std::string_view BMessage::ValueList::_DirectoryOf(size_t index) const
@@ -341,8 +347,9 @@ void BMessage::ValueList::_DropRemoved()
 	fFirst = 0;
 }
 
-// The values but the skipped one, in buffers of their own size.
-void BMessage::ValueList::_Rebuild(size_t skipped)
+// The values but the skipped one, in buffers of their own size; without
+// the memory for them the values stay as they were.
+status_t BMessage::ValueList::_Rebuild(size_t skipped)
 {
 	ValueList kept(fRefs);
 	std::string value;
@@ -351,10 +358,12 @@ void BMessage::ValueList::_Rebuild(size_t skipped)
 			continue;
 		value.clear();
 		AppendFlattened(i, &value);
-		// Fewer bytes than were here: this cannot fail.
-		kept.Append(value.data(), value.size());
+		status_t status = kept.Append(value.data(), value.size());
+		if (status != B_OK)
+			return status;
 	}
 	*this = std::move(kept);
+	return B_OK;
 }
 
 BMessage::RefBytes& BMessage::RefBytes::operator=(const RefBytes&)
@@ -625,7 +634,9 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 		return B_NAME_NOT_FOUND;
 	if (index < 0 || static_cast<size_t>(index) >= field->values.Count())
 		return B_BAD_INDEX;
-	field->values.Remove(index);
+	status_t status = field->values.Remove(index);
+	if (status != B_OK)
+		return status;
 	if (field->values.Count() == 0)
 		fFields.erase(fFields.begin() + (field - fFields.data()));
 	fRefBytes.Clear();

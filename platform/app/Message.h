@@ -70,6 +70,8 @@ public:
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
 
 	// Later values move down one index; removing the last value removes the field.
+	// B_NO_MEMORY, with the message unchanged, when a value from the middle
+	// cannot be taken out for want of memory.
 	status_t RemoveData(const char* name, int32 index = 0);
 	status_t RemoveName(const char* name);
 	status_t MakeEmpty();
@@ -117,12 +119,12 @@ private:
 		size_t FlattenedSize(size_t index) const;
 		void AppendFlattened(size_t index, std::string* bytes) const;
 		bool IsRefs() const { return fRefs; }
-		void Remove(size_t index);
+		status_t Remove(size_t index);  // B_NO_MEMORY leaves it as it was
 
 	private:
 		std::string_view _DirectoryOf(size_t index) const;
 		void _DropRemoved();
-		void _Rebuild(size_t skipped);
+		status_t _Rebuild(size_t skipped);
 
 		ByteList fValues;  // from fFirst on
 		size_t fFirst = 0;
