@@ -142,6 +142,17 @@ std::string RunShell(const std::string& command, int* exitStatus)
 	return output;
 }
 
+void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs)
+{
+	namespace fs = std::filesystem;
+	fs::create_directories(prefix + "/bin");
+	fs::create_directories(prefix + "/lib");
+	for (const std::string& program : programs)
+		fs::copy_file(TEST_BIN_DIR "/" + program, prefix + "/bin/" + program);
+	fs::copy_file(TEST_BIN_DIR "/../lib/libtailwright-platform.so",
+		prefix + "/lib/libtailwright-platform.so");
+}
+
 // The test's environment with each "NAME=value" of `changes` set and each
 // bare "NAME" removed.
 std::vector<std::string> changed_environment(const std::vector<std::string>& changes)

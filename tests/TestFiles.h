@@ -57,6 +57,10 @@ struct ProgramRun {
 	int exitStatus = -1;  // -1: killed by a signal, or by the watchdog
 };
 
+// The named programs of the build in `prefix`/bin, and the platform library,
+// the only other part of it, in `prefix`/lib.
+void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
+
 // The test's environment with each "NAME=value" of `changes` set and each
 // bare "NAME" removed.
 std::vector<std::string> changed_environment(const std::vector<std::string>& changes);

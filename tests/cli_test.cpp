@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,14 +181,8 @@ TEST_F(CommandLineTest, OnlyTheWindowLoadsTheDisplayLibrary)
 // its window says what is missing.
 TEST_F(CommandLineTest, WithoutTheDisplayLibraryTheWindowSaysWhatIsMissing)
 {
-	namespace fs = std::filesystem;
 	ScratchDirectory prefix;
-	fs::create_directories(prefix / "bin");
-	fs::create_directories(prefix / "lib");
-	for (const char* program : {"Tailwright", "mimeset"})
-		fs::copy_file(std::string(TEST_BIN_DIR "/") + program, prefix / "bin/" + program);
-	fs::copy_file(TEST_BIN_DIR "/../lib/libtailwright-platform.so",
-		prefix / "lib/libtailwright-platform.so");
+	CopyPrograms(prefix.Path(), {"Tailwright", "mimeset"});
 	const std::vector<std::string> environment = {"DISPLAY=:0",
 		"XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_RUNTIME_DIR=" + fSettings.Path()};
 

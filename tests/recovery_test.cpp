@@ -95,14 +95,8 @@ class KilledCorrection : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		namespace fs = std::filesystem;
-		fs::create_directories(fPrefix / "bin");
-		fs::create_directories(fPrefix / "lib");
-		fs::create_directories(fPrefix / "detector");
-		for (const char* program : {"Tailwright", "addon-host"})
-			fs::copy_file(std::string(TEST_BIN_DIR) + "/" + program, fPrefix / (std::string("bin/") + program));
-		fs::copy_file(std::string(TEST_BUILD_DIR) + "/lib/libtailwright-platform.so",
-			fPrefix / "lib/libtailwright-platform.so");
+		CopyPrograms(fPrefix.Path(), {"Tailwright", "addon-host"});
+		std::filesystem::create_directories(fPrefix / "detector");
 		mkfifo((fPrefix / "never").c_str(), 0600);
 		WriteFile(fPrefix / "detector/mimeset", "#!/bin/sh\n: > \"" + fPrefix / "started"
 			+ "\"\nexec cat \"" + fPrefix / "never" + "\"\n");
