@@ -14,6 +14,10 @@
 #include "mouseWin.h"
 #include "twApp.h"
 
+#include <ContentWindow.h>
+#include <NamePolicy.h>
+#include <PreferredExtensions.h>
+
 #include <FindDirectory.h>
 #include <MenuItem.h>
 #include <MimeType.h>
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 const char* const kSettingsFileName = "Quenlow.Tailwright";
@@ -183,39 +188,24 @@ int StylePopup()
 	return style;
 }
 
-static bool IsText(const BMimeType& type)
-{
-	return strcmp(type.Type(), "text/plain") == 0 || type.IsSubclassOf("text/plain");
-}
-
-// A present extension that the detection confirms without refining it is
-// kept: one the database lists for a subtype of the detected type (.docx for
-// content seen as a zip archive, .h for C source), and, where libmagic could
-// only guess among text languages from keywords (a text/* type), one of any
-// text type (.txt, .md, .php holding code). One listed for the detected type
-// itself is still normalised to the preferred one.
-static bool ConfirmsExtension(BString* name, const BMimeType& detected)
+// The name's extension by the extension rule, with its dot; "" when none.
+static std::string ExtensionOf(BString* name)
 {
 	if (!HasExtension(name))
+		return "";
+	return name->String() + name->FindLast(".");
+}
+
+// Whether the name the file bears stays: the content confirms it (see
+// detection/NamePolicy.h).
+static bool ContentConfirmsName(BString* name, const BMimeType& detected,
+	const char* extension, ContentWindow* content)
+{
+	BString canonical;
+	if (detected.GetCanonicalType(&canonical) != B_OK)
 		return false;
-	BString extension(name->String() + name->FindLast(".") + 1);
-	BString detectedType;
-	BMessage types;
-	if (detected.GetCanonicalType(&detectedType) != B_OK
-		|| BMimeType::GetTypesForExtension(extension.String(), &types) != B_OK) {
-		return false;
-	}
-	const bool guessedText = detectedType.FindFirst("text/") == 0;
-	bool confirmed = false;
-	const char* listed;
-	for (int32 i = 0; types.FindString("types", i, &listed) == B_OK; i++) {
-		if (detectedType == listed)
-			return false;
-		BMimeType type(listed);
-		if (type.IsSubclassOf(detectedType.String()) || (guessedText && IsText(type)))
-			confirmed = true;
-	}
-	return confirmed;
+	return detection::KeepsName(name->String(), ExtensionOf(name), canonical.String(),
+		extension, content);
 }
 
 bool NamesFile(const BEntry* entry, const BNode* file)
@@ -274,10 +264,14 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 
 	BString newType;
 	ReadType(file, &newType);
+	ContentWindow content(file->Descriptor());
 	if (newType == kNoType || newType == "") {
 		printf("mimeset couldn't assign a filetype, reverting to the old one.");
-		WriteType(file, oldType);
-		newType = *oldType;
+		// A type the content contradicts was left from other content: the
+		// file counts as having had none.
+		BString revertTo(detection::IsStaleType(oldType->String(), &content) ? "" : *oldType);
+		WriteType(file, &revertTo);
+		newType = revertTo;
 	}
 
 	BMimeType mime;
@@ -294,15 +288,16 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 		RenameHeldFile(file, entry, name->String());
 		return;
 	}
-	const char* extension;
-	if (extensions.FindString("extensions", &extension) != B_OK
-		|| ConfirmsExtension(name, mime)) {
+	const char* first;
+	std::string extension = detection::PreferredExtensionOf(newType.String(), extensions);
+	if (extensions.FindString("extensions", &first) != B_OK
+		|| ContentConfirmsName(name, mime, extension.c_str(), &content)) {
 		RenameHeldFile(file, entry, name->String());
 		return;
 	}
 
 	RemoveExtension(&newName);
-	newName << "." << extension;
+	newName << "." << extension.c_str();
 	status = RenameHeldFile(file, entry, newName.String());
 	if (status != B_OK) {
 		error_check("entry->Rename(newName)", status);
@@ -314,7 +309,10 @@ bool HasExtension(BString* name)
 {
 	int32 length = name->Length();
 	int32 dot = name->FindLast(".");
-	return dot >= 0 && dot >= length - kExtensionWindow && dot < length;
+	// "Dr. Who" is a name, not "Dr" with an extension: what follows the
+	// dot holds a space.
+	return dot >= 0 && dot >= length - kExtensionWindow && dot < length
+		&& strchr(name->String() + dot, ' ') == nullptr;
 }
 
 void RemoveExtension(BString* name)

@@ -9,13 +9,12 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <string_view>
 #include <unordered_set>
 
 static constexpr std::string_view kPlainText = "text/plain";
 static constexpr std::string_view kOctetStream = "application/octet-stream";
-static constexpr std::string_view kCSource = "text/x-csrc";
-static constexpr std::string_view kCppSource = "text/x-c++src";
 
 static std::vector<std::string> mime_directories()
 {
@@ -111,13 +110,22 @@ static bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
 	return true;
 }
 
+struct Glob {
+	int weight = 0;
+	std::string_view type;
+	std::string_view pattern;
+	bool caseSensitive = false;
+};
+
 // globs2 lines are "weight:type:glob" with optional ":flags" after.
-static bool split_glob(std::string_view line, std::string_view* type, std::string_view* glob)
+static bool split_glob(std::string_view line, Glob* glob)
 {
 	std::string_view weight, rest, flags;
-	if (!split(line, ':', &weight, &rest) || !split(rest, ':', type, glob))
+	if (!split(line, ':', &weight, &rest) || !split(rest, ':', &glob->type, &glob->pattern))
 		return false;
-	split(*glob, ':', glob, &flags);
+	split(glob->pattern, ':', &glob->pattern, &flags);
+	glob->weight = atoi(std::string(weight).c_str());
+	glob->caseSensitive = flags.find("cs") != std::string_view::npos;
 	return true;
 }
 
@@ -126,8 +134,8 @@ static bool lists_type(std::string_view globs, std::string_view type)
 {
 	bool found = false;
 	for_each_line(globs, [&](std::string_view line) {
-		std::string_view listed, glob;
-		found = split_glob(line, &listed, &glob) && listed == type;
+		Glob glob;
+		found = split_glob(line, &glob) && glob.type == type;
 		return !found;
 	});
 	return found;
@@ -290,7 +298,7 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 		pending.pop_back();
 		if (implicitly_under(current, target))
 			return true;
-		for (std::string& next : _ParentsOf(current)) {
+		for (std::string& next : ParentsOf(current)) {
 			if (next == target)
 				return true;
 			if (seen.insert(next).second)
@@ -300,23 +308,60 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 	return false;
 }
 
-std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& extension)
+template<typename Consumer>
+void MimeDatabase::_ForEachGlob(Consumer consume)
 {
 	std::call_once(fGlobsLoaded, &MimeDatabase::_ReadIndex, this, "globs2", &fGlobs);
-	std::vector<std::string> types;
 	for (size_t directory = 0; directory < fGlobs.size(); directory++) {
 		for_each_line(fGlobs[directory], [&](std::string_view line) {
-			std::string_view type, glob, listed;
-			if (split_glob(line, &type, &glob) && simple_extension(glob, &listed)
-				&& equals_ignoring_ascii_case(listed, extension)
+			Glob glob;
+			if (split_glob(line, &glob)
 				&& std::none_of(fGlobs.begin(), fGlobs.begin() + directory,
-					[&](const std::string& earlier) { return lists_type(earlier, type); })) {
-				add_once(&types, std::string(type));
+					[&](const std::string& earlier) { return lists_type(earlier, glob.type); })) {
+				consume(glob);
 			}
 			return true;
 		});
 	}
+}
+
+std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& extension)
+{
+	std::vector<std::string> types;
+	_ForEachGlob([&](const Glob& glob) {
+		std::string_view listed;
+		if (simple_extension(glob.pattern, &listed) && equals_ignoring_ascii_case(listed, extension))
+			add_once(&types, std::string(glob.type));
+	});
 	return types;
+}
+
+std::vector<MimeDatabase::NameMatch> MimeDatabase::TypesForName(const std::string& leaf)
+{
+	struct Weighed {
+		int weight;
+		NameMatch match;
+	};
+	std::vector<Weighed> found;
+	_ForEachGlob([&](const Glob& glob) {
+		std::string pattern(glob.pattern);
+		int flags = glob.caseSensitive ? 0 : FNM_CASEFOLD;
+		if (fnmatch(pattern.c_str(), leaf.c_str(), flags | FNM_PERIOD) != 0)
+			return;
+		for (const Weighed& present : found)
+			if (present.match.type == glob.type)
+				return;
+		found.push_back({glob.weight, {std::string(glob.type), pattern}});
+	});
+	std::stable_sort(found.begin(), found.end(), [](const Weighed& a, const Weighed& b) {
+		if (a.weight != b.weight)
+			return a.weight > b.weight;
+		return a.match.pattern.size() > b.match.pattern.size();
+	});
+	std::vector<NameMatch> matches;
+	for (Weighed& weighed : found)
+		matches.push_back(std::move(weighed.match));
+	return matches;
 }
 
 MimeDatabase::TypeInfo MimeDatabase::_TypeInfo(const std::string& type)
@@ -352,8 +397,9 @@ void MimeDatabase::_ReadIndex(const char* leaf, std::vector<std::string>* files)
 	}
 }
 
-std::vector<std::string> MimeDatabase::_ParentsOf(const std::string& type)
+std::vector<std::string> MimeDatabase::ParentsOf(const std::string& name)
 {
+	const std::string type = CanonicalType(name);
 	std::call_once(fSubclassesLoaded, &MimeDatabase::_ReadIndex, this, "subclasses",
 		&fSubclasses);
 	std::vector<std::string> parents;
@@ -367,10 +413,22 @@ std::vector<std::string> MimeDatabase::_ParentsOf(const std::string& type)
 		if (!parents.empty())
 			break;
 	}
-	// The database files C++ under C, but libmagic tells the two apart by a
-	// few keywords that C headers carry too: C counts as C++ as well, so
-	// that neither name is taken for the other.
-	if (type == kCSource)
-		add_once(&parents, std::string(kCppSource));
 	return parents;
+}
+
+std::vector<std::string> MimeDatabase::ChildrenOf(const std::string& type)
+{
+	std::call_once(fSubclassesLoaded, &MimeDatabase::_ReadIndex, this, "subclasses",
+		&fSubclasses);
+	std::string parent = CanonicalType(type);
+	std::vector<std::string> children;
+	for (const std::string& subclasses : fSubclasses) {
+		for_each_line(subclasses, [&](std::string_view line) {
+			std::string_view child, listed;
+			if (split(line, ' ', &child, &listed) && listed == parent)
+				add_once(&children, std::string(child));
+			return true;
+		});
+	}
+	return children;
 }

@@ -34,13 +34,30 @@ public:
 
 	// Strict and transitive: a type is no subclass of itself. Besides the
 	// subclasses index, every text/* type is one of text/plain and every type
-	// but inode/* is one of application/octet-stream, and C source is one of
-	// C++ source (as C++ is one of C in the index). Aliases are resolved.
+	// but inode/* is one of application/octet-stream. Aliases are resolved.
 	bool IsSubclassOf(const std::string& type, const std::string& parent);
+
+	// The types the subclasses index names `type`'s direct parent of, and
+	// those it names its direct parents.
+	std::vector<std::string> ChildrenOf(const std::string& type);
+	std::vector<std::string> ParentsOf(const std::string& type);
 
 	// The canonical types whose simple globs in globs2 end in ".extension",
 	// compared without regard to ASCII case.
 	std::vector<std::string> TypesForExtension(const std::string& extension);
+
+	struct NameMatch {
+		std::string type;
+		std::string pattern;
+	};
+	// The canonical types with a glob in globs2 that matches the whole leaf
+	// name, heaviest glob first and, among equal weights, longest first (the
+	// order in which the globs decide). Globs match regardless of case
+	// unless flagged "cs".
+	std::vector<NameMatch> TypesForName(const std::string& leaf);
+
+	// The mime directories, the user's first.
+	const std::vector<std::string>& Directories() const { return fDirectories; }
 
 private:
 	struct TypeInfo {
@@ -51,8 +68,11 @@ private:
 	MimeDatabase();
 
 	TypeInfo _TypeInfo(const std::string& type);
+	// Calls `consume` with each glob of globs2 whose type no earlier
+	// directory lists.
+	template<typename Consumer>
+	void _ForEachGlob(Consumer consume);
 	void _ReadIndex(const char* leaf, std::vector<std::string>* files);
-	std::vector<std::string> _ParentsOf(const std::string& type);
 
 	std::vector<std::string> fDirectories;
 

@@ -5,6 +5,16 @@
 
 #include <cstring>
 
+// Adds each string under `field`; the first failure stops.
+static status_t add_strings(BMessage* message, const char* field,
+	const std::vector<std::string>& strings)
+{
+	status_t status = B_OK;
+	for (size_t i = 0; status == B_OK && i < strings.size(); i++)
+		status = message->AddString(field, strings[i].c_str());
+	return status;
+}
+
 BMimeType::BMimeType()
 	:
 	fStatus(B_NO_INIT)
@@ -69,9 +79,7 @@ status_t BMimeType::GetFileExtensions(BMessage* extensions) const
 	MimeDatabase& database = MimeDatabase::Default();
 	std::vector<std::string> found;
 	status_t status = database.GetExtensions(database.CanonicalType(fType.String()), &found);
-	for (size_t i = 0; status == B_OK && i < found.size(); i++)
-		status = extensions->AddString("extensions", found[i].c_str());
-	return status;
+	return status == B_OK ? add_strings(extensions, "extensions", found) : status;
 }
 
 status_t BMimeType::GetCanonicalType(BString* canonical) const
@@ -91,13 +99,49 @@ bool BMimeType::IsSubclassOf(const char* type) const
 	return MimeDatabase::Default().IsSubclassOf(fType.String(), type);
 }
 
+status_t BMimeType::GetSubclasses(BMessage* types) const
+{
+	if (types == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	return add_strings(types, "types", MimeDatabase::Default().ChildrenOf(fType.String()));
+}
+
+status_t BMimeType::GetSuperclasses(BMessage* types) const
+{
+	if (types == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	return add_strings(types, "types", MimeDatabase::Default().ParentsOf(fType.String()));
+}
+
 status_t BMimeType::GetTypesForExtension(const char* extension, BMessage* types)
 {
 	if (extension == nullptr || extension[0] == '\0' || types == nullptr)
 		return B_BAD_VALUE;
-	std::vector<std::string> found = MimeDatabase::Default().TypesForExtension(extension);
+	return add_strings(types, "types", MimeDatabase::Default().TypesForExtension(extension));
+}
+
+status_t BMimeType::GetTypesForName(const char* name, BMessage* types)
+{
+	if (name == nullptr || name[0] == '\0' || types == nullptr)
+		return B_BAD_VALUE;
 	status_t status = B_OK;
-	for (size_t i = 0; status == B_OK && i < found.size(); i++)
-		status = types->AddString("types", found[i].c_str());
+	for (const MimeDatabase::NameMatch& match : MimeDatabase::Default().TypesForName(name)) {
+		status = types->AddString("types", match.type.c_str());
+		if (status == B_OK)
+			status = types->AddString("patterns", match.pattern.c_str());
+		if (status != B_OK)
+			break;
+	}
 	return status;
+}
+
+status_t BMimeType::GetDatabaseDirectories(BMessage* directories)
+{
+	if (directories == nullptr)
+		return B_BAD_VALUE;
+	return add_strings(directories, "directories", MimeDatabase::Default().Directories());
 }

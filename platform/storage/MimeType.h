@@ -27,22 +27,33 @@ public:
 	// simple "*.ext" globs B_OK and no field.
 	status_t GetFileExtensions(BMessage* extensions) const;
 
-	// Additions for the detection policy.
+	// Further queries of the database.
 
 	// The database's own name for this type: aliases resolved. A type that
 	// is no alias is its own name, known to the database or not.
 	status_t GetCanonicalType(BString* canonical) const;
 	// True when this type is a subclass of `type`, directly or through
 	// others; every text/* type is one of text/plain, and every type but
-	// inode/* one of application/octet-stream. text/x-csrc also counts as
-	// one of text/x-c++src: libmagic cannot tell C from C++ reliably, and the
-	// database already has C++ under C. No type is a subclass of itself (nor
-	// of its alias), so a caller can tell the two cases apart.
+	// inode/* one of application/octet-stream. No type is a subclass of
+	// itself (nor of its alias), so a caller can tell the two cases apart.
 	bool IsSubclassOf(const char* type) const;
+	// The types the database files directly under this one, and those it
+	// files this one directly under (its subclasses index only), as strings
+	// under "types"; B_OK and no field when there are none.
+	status_t GetSubclasses(BMessage* types) const;
+	status_t GetSuperclasses(BMessage* types) const;
 	// The types that list `extension` (no dot, case-insensitive) among
 	// their globs, as strings under "types"; when none does, B_OK and no
 	// field.
 	static status_t GetTypesForExtension(const char* extension, BMessage* types);
+	// The types with a glob that matches the whole leaf name, as the
+	// database decides between them (heaviest, then longest glob first):
+	// strings under "types", and the glob that matched each under
+	// "patterns" at the same index.
+	static status_t GetTypesForName(const char* name, BMessage* types);
+	// The database's directories, the user's own first, as strings under
+	// "directories": where its other index files (magic, XMLnamespaces) are.
+	static status_t GetDatabaseDirectories(BMessage* directories);
 
 private:
 	BString fType;

@@ -26,7 +26,7 @@ constexpr int kCallCount = static_cast<int>(Call::Count);
 
 // The names TAILWRIGHT_FAULTS knows the calls by, in the order of Call.
 constexpr const char* kCallNames[kCallCount] = {
-	"open", "openat", "close", "dup", "read", "write", "fstat", "fstatat",
+	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 	"flock",
@@ -177,6 +177,11 @@ int dup(int fd)
 ssize_t read(int fd, void* buffer, size_t size)
 {
 	return injected(Call::Read) ? -1 : ::read(fd, buffer, size);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
+{
+	return injected(Call::PRead) ? -1 : ::pread(fd, buffer, size, offset);
 }
 
 ssize_t write(int fd, const void* buffer, size_t size)

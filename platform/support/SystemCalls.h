@@ -25,6 +25,7 @@ enum class Call {
 	Close,
 	Dup,
 	Read,
+	PRead,
 	Write,
 	Fstat,
 	FstatAt,
@@ -55,6 +56,7 @@ int close(int fd);
 // A duplicate that is closed on exec.
 int dup(int fd);
 ssize_t read(int fd, void* buffer, size_t size);
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
 ssize_t write(int fd, const void* buffer, size_t size);
 int fstat(int fd, struct stat* status);
 int fstatat(int directoryFd, const char* path, struct stat* status, int flags);

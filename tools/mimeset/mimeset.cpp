@@ -3,15 +3,20 @@
 // `mimeset FILE` opens FILE itself, never a file a symbolic link points to,
 // and only when it is a regular file. When the file has no type attribute
 // yet, libmagic reads its content, the type is named as the freedesktop
-// database names it, and that name is written as the attribute,
-// NUL-terminated. Content that names no format (empty files, plain text,
-// unrecognised bytes) gets no type, so that a caller's "no type found" path
-// applies. The content is only read. It runs once for every file corrected,
-// so it loads no more than it needs: the magic database and the aliases.
+// database names it (where libmagic names only a generic or container type,
+// a second opinion may name a more specific one: detection/SecondOpinion.h),
+// and that name is written as the attribute, NUL-terminated. Content that
+// names no format (empty files, plain text, unrecognised bytes) gets no
+// type, so that a caller's "no type found" path applies. The content is only
+// read. It runs once for every file corrected, so it loads no more than it
+// needs: the magic database and the aliases, and the database's own magic
+// only where a second opinion is wanted.
 // Exit status: 0 when done (a type written, one already there, or none
 // found), 1 when the file cannot be examined or written, 2 for a usage error.
 
-#include "MagicTypeNames.h"
+#include <ContentWindow.h>
+#include <MagicTypeNames.h>
+#include <SecondOpinion.h>
 
 #include <MimeType.h>
 #include <Node.h>
@@ -137,22 +142,17 @@ static bool detect_type(int fd, const char* path, std::string* type)
 	return detected != nullptr;
 }
 
-// The freedesktop database's name for a type libmagic detected.
-static bool database_name(const std::string& detected, const char* path, BString* type)
+// The freedesktop database's name for the format of the content libmagic
+// typed `detected`; false after saying why.
+static bool database_name(const std::string& detected, int fd, const char* path, BString* type)
 {
-	BMimeType mime(database_name_for_magic_type(detected.c_str()));
-	if (mime.GetCanonicalType(type) != B_OK) {
+	if (!BMimeType::IsValid(detected.c_str())) {
 		fail(path, "cannot type", ("libmagic named no valid type: " + detected).c_str());
 		return false;
 	}
+	ContentWindow content(fd);
+	type->SetTo(detection::ContentType(detected, fd, &content).c_str());
 	return true;
-}
-
-// Content that names no format gets no type.
-static bool names_a_format(const BString& type)
-{
-	return type != "text/plain" && type != "application/octet-stream"
-		&& type != "inode/x-empty" && type != "application/x-empty";
 }
 
 static bool write_type(BNode* node, const char* path, const BString& type)
@@ -186,9 +186,9 @@ int main(int argc, char** argv)
 
 	std::string detected;
 	BString type;
-	if (!detect_type(fd, path, &detected) || !database_name(detected, path, &type))
+	if (!detect_type(fd, path, &detected) || !database_name(detected, fd, path, &type))
 		return 1;
-	if (!names_a_format(type))
+	if (type == "")
 		return 0;
 
 	return write_type(&node, path, type) ? 0 : 1;

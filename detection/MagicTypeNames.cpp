@@ -18,6 +18,7 @@ static constexpr MagicTypeName kTypeNames[] = {
 	{"application/x-dosexec", "application/x-ms-dos-executable"},
 	{"application/x-java-applet", "application/x-java"},
 	{"application/x-pie-executable", "application/x-executable"},
+	{"audio/vnd.dolby.dd-raw", "audio/ac3"},
 	{"audio/x-hx-aac-adts", "audio/aac"},
 	{"font/sfnt", "font/ttf"},
 	{"font/x-postscript-pfb", "application/x-font-type1"},

@@ -1,0 +1,66 @@
+// FreedesktopMagic: the freedesktop database's own content rules, its
+// `magic` files, and the root elements of `XMLnamespaces`.
+//
+// These are the rules by which the database itself tells a file's type
+// from its content. They serve as a second opinion beside libmagic, and as
+// the test of whether content contradicts the type a name says. The files
+// of every mime directory are read once per process, on first use, the
+// user's own first: a type one directory has rules for takes none from a
+// later one. Immutable once loaded, so any thread may ask.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ContentWindow;
+
+class FreedesktopMagic {
+public:
+	struct Match {
+		std::string type;
+		int priority;
+		int section;  // the rules that matched; -1 for a root element
+	};
+
+	enum class Verdict {
+		kNoRules,     // the database has no content rule for the type
+		kMatches,     // one of its rules matches
+		kContradicts  // it has rules and none matches
+	};
+
+	static const FreedesktopMagic& Default();
+
+	// Every type whose magic or root element matches, highest priority
+	// first (a root element counts as priority 80, as the database's own
+	// sniffing ranks it above most magic).
+	std::vector<Match> Identify(ContentWindow* content) const;
+
+	Verdict Test(const std::string& type, ContentWindow* content) const;
+
+	// Whether the rules that matched test something that none of `type`'s
+	// own rules tests: a subtype whose magic is its parent's alone (Ogg
+	// audio and video alike are "OggS") says nothing more of the content.
+	bool SaysMoreThan(const Match& match, const std::string& type) const;
+
+	// The type the content's XML root element names, or "" when it is no
+	// XML the database has a root for.
+	std::string RootType(ContentWindow* content) const;
+
+	struct Matchlet;
+	struct Section;
+
+private:
+	FreedesktopMagic();
+
+	void _ReadMagic(const std::string& path, std::vector<std::string>* defined);
+	void _ReadNamespaces(const std::string& path);
+	bool _HasRootRule(const std::string& type) const;
+
+	std::vector<Section> fSections;
+	struct Root {
+		std::string namespaceURI;
+		std::string localName;
+		std::string type;
+	};
+	std::vector<Root> fRoots;
+};

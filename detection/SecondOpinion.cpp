@@ -1,0 +1,73 @@
+#include "SecondOpinion.h"
+
+#include "ContainerEvidence.h"
+#include "ContentWindow.h"
+#include "FreedesktopMagic.h"
+#include "MagicTypeNames.h"
+#include "TypeRelations.h"
+
+namespace detection {
+
+static const char* const kPlainText = "text/plain";
+static const char* const kZip = "application/zip";
+
+// The database's own magic for content libmagic found nothing in is
+// trusted only where it tests more than a byte or two: measured on the
+// machines' files, the lowest priorities hold the loosest rules.
+static constexpr int kTextFloor = 40;
+static constexpr int kBinaryFloor = 50;
+
+static bool names_no_format(const std::string& type)
+{
+	return type.empty() || IsUniversal(type) || type == "inode/x-empty"
+		|| type == "application/x-empty";
+}
+
+// A match of the database's magic that says more than libmagic's type.
+static bool refines(const FreedesktopMagic::Match& match, const std::string& candidate,
+	const std::string& detected)
+{
+	if (candidate == detected)
+		return false;
+	if (detected == kPlainText)
+		return IsTextual(candidate) && match.priority >= kTextFloor;
+	if (IsUniversal(detected))
+		return !IsTextual(candidate) && match.priority >= kBinaryFloor;
+	return IsUnder(candidate, detected)
+		&& FreedesktopMagic::Default().SaysMoreThan(match, detected);
+}
+
+static std::string by_database_magic(const std::string& detected, ContentWindow* content)
+{
+	for (const FreedesktopMagic::Match& match : FreedesktopMagic::Default().Identify(content)) {
+		std::string candidate = Canonical(match.type);
+		if (refines(match, candidate, detected) && IsKnown(candidate))
+			return candidate;
+	}
+	return "";
+}
+
+static std::string second_opinion(const std::string& detected, int fd, ContentWindow* content)
+{
+	std::string found;
+	if (detected == kZip || IsUnder(detected, kZip))
+		found = ZipDeclaredType(fd);
+	if (found.empty())
+		found = CompressedTarType(detected, fd);
+	if (found.empty())
+		found = MediaTypeByStreams(detected, content);
+	if (found.empty() && (IsUniversal(detected) || HasSubtypes(detected)))
+		found = by_database_magic(detected, content);
+	return found.empty() ? detected : found;
+}
+
+std::string ContentType(const std::string& magicType, int fd, ContentWindow* content)
+{
+	if (magicType == "inode/x-empty" || magicType == "application/x-empty")
+		return "";
+	std::string detected = Canonical(database_name_for_magic_type(magicType.c_str()));
+	std::string type = second_opinion(detected, fd, content);
+	return names_no_format(type) ? "" : type;
+}
+
+}  // namespace detection
