@@ -22,7 +22,7 @@ static constexpr size_t kMimetypeLimit = 256;
 static std::string zip_format(const std::string& type)
 {
 	std::string canonical = Canonical(type);
-	return IsKnown(canonical) && IsUnder(canonical, kZip) ? canonical : "";
+	return IsKnown(canonical) && IsSubclass(canonical, kZip) ? canonical : "";
 }
 
 static std::string trimmed(std::string text)

@@ -141,12 +141,13 @@ void FreedesktopMagic::_ReadMagic(const std::string& path, std::vector<std::stri
 			if (end == std::string_view::npos || colon == std::string_view::npos || colon > end)
 				return;
 			std::string type(data.substr(colon + 1, end - colon - 1));
+			int priority = atoi(std::string(data.substr(at + 1, colon - at - 1)).c_str());
 			at = end + 2;
 			section = nullptr;
 			if (std::find(defined->begin(), defined->end(), type) != defined->end())
 				continue;
 			here.push_back(type);
-			fSections.push_back({atoi(std::string(data.substr(1, colon - 1)).c_str()), type, {}});
+			fSections.push_back({priority, type, {}});
 			section = &fSections.back();
 			continue;
 		}

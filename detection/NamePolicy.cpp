@@ -8,6 +8,7 @@
 #include <MimeType.h>
 
 #include <algorithm>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -49,18 +50,21 @@ bool ends_with(const std::string& name, const std::string& suffix)
 }
 
 // The verdict of the database's rules for `type`, or where it has none, of
-// the nearest types above it that have some (never the universal roots).
-FreedesktopMagic::Verdict test_with_ancestors(const std::string& type, ContentWindow* content,
-	int depth = 0)
+// the nearest types above it that have some: never the universal roots, nor
+// a type the detected one lies under too, whose rules cannot tell the two
+// apart (a .docx that is a spreadsheet matches ZIP's rules as well).
+FreedesktopMagic::Verdict test_with_ancestors(const std::string& type,
+	const std::string& detected, ContentWindow* content, int depth = 0)
 {
 	const FreedesktopMagic& magic = FreedesktopMagic::Default();
 	FreedesktopMagic::Verdict verdict = magic.Test(type, content);
 	if (verdict != FreedesktopMagic::Verdict::kNoRules || depth > 8)
 		return verdict;
 	for (const std::string& parent : Parents(type)) {
-		if (IsUniversal(parent))
+		if (IsUniversal(parent) || IsUnder(detected, parent))
 			continue;
-		FreedesktopMagic::Verdict above = test_with_ancestors(parent, content, depth + 1);
+		FreedesktopMagic::Verdict above = test_with_ancestors(parent, detected, content,
+			depth + 1);
 		if (above == FreedesktopMagic::Verdict::kMatches)
 			return above;
 		if (above == FreedesktopMagic::Verdict::kContradicts)
@@ -68,6 +72,10 @@ FreedesktopMagic::Verdict test_with_ancestors(const std::string& type, ContentWi
 	}
 	return verdict;
 }
+
+// Below this priority the database's text magic is a hint (C's "/*",
+// TeX's "%"), no signature.
+constexpr int kSignatureFloor = 50;
 
 // Markup whose database magic is a bare XML declaration or an HTML tag:
 // found in templates, PHP and Markdown alike, so no signature.
@@ -83,7 +91,7 @@ bool has_signature(const std::string& detected, ContentWindow* content)
 {
 	for (const FreedesktopMagic::Match& match : FreedesktopMagic::Default().Identify(content)) {
 		std::string type = Canonical(match.type);
-		if (is_generic_markup(type))
+		if (match.priority < kSignatureFloor || is_generic_markup(type))
 			continue;
 		if (type == detected || IsUnder(type, detected) || IsUnder(detected, type))
 			return true;
@@ -105,6 +113,51 @@ bool named_by_globs(const std::vector<NameMatch>& matches, const std::string& ex
 	return false;
 }
 
+bool lists_detected_type(const std::vector<NameMatch>& matches, const std::string& detected)
+{
+	return std::any_of(matches.begin(), matches.end(),
+		[&](const NameMatch& match) { return Canonical(match.type) == detected; });
+}
+
+// The name says a family the detected type belongs to.
+bool names_a_supertype(const std::vector<NameMatch>& matches, const std::string& detected)
+{
+	return std::any_of(matches.begin(), matches.end(), [&](const NameMatch& match) {
+		const std::string type = Canonical(match.type);
+		return !IsUniversal(type) && IsUnder(detected, type);
+	});
+}
+
+// The database's own rules for a type the name says match the content.
+bool content_fits_name(const std::vector<NameMatch>& matches, const std::string& detected,
+	ContentWindow* content)
+{
+	if (content->Failed())
+		return false;
+	return std::any_of(matches.begin(), matches.end(), [&](const NameMatch& match) {
+		return test_with_ancestors(Canonical(match.type), detected, content)
+			== FreedesktopMagic::Verdict::kMatches;
+	});
+}
+
+// Text guessed from its words keeps an extension of text, or an unknown one.
+bool text_keeps_text(const std::vector<NameMatch>& matches, const std::string& extension,
+	const std::string& detected, ContentWindow* content)
+{
+	if (extension.empty() || !IsTextual(detected))
+		return false;
+	bool textualName = matches.empty() || std::any_of(matches.begin(), matches.end(),
+		[](const NameMatch& match) { return IsTextual(match.type); });
+	return textualName && (content->Failed() || !has_signature(detected, content));
+}
+
+// Text holds no NUL byte; binary formats nearly always do early on.
+bool looks_like_text(ContentWindow* content)
+{
+	std::string_view head = content->Head(ContentWindow::kLimit);
+	return !head.empty() && head.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 bool KeepsName(const std::string& name, const std::string& extension,
@@ -115,36 +168,17 @@ bool KeepsName(const std::string& name, const std::string& extension,
 	const std::vector<NameMatch> matches = types_of_name(name);
 	if (named_by_globs(matches, extension, detected))
 		return true;
-	bool toNormalise = std::any_of(matches.begin(), matches.end(),
-		[&](const NameMatch& match) { return Canonical(match.type) == detected; });
-	if (toNormalise)
+	if (lists_detected_type(matches, detected))
 		return false;
-
-	for (const NameMatch& match : matches) {
-		const std::string type = Canonical(match.type);
-		if (!IsUniversal(type) && IsUnder(detected, type))
-			return true;
-	}
-	if (!content->Failed()) {
-		for (const NameMatch& match : matches) {
-			if (test_with_ancestors(Canonical(match.type), content)
-				== FreedesktopMagic::Verdict::kMatches)
-				return true;
-		}
-	}
-
-	if (extension.empty() || !IsTextual(detected))
-		return false;
-	bool textualName = matches.empty() || std::any_of(matches.begin(), matches.end(),
-		[](const NameMatch& match) { return IsTextual(match.type); });
-	return textualName && (content->Failed() || !has_signature(detected, content));
+	return names_a_supertype(matches, detected) || content_fits_name(matches, detected, content)
+		|| text_keeps_text(matches, extension, detected, content);
 }
 
 bool IsStaleType(const std::string& oldType, ContentWindow* content)
 {
-	if (oldType.empty() || IsTextual(oldType) || content->Failed())
+	if (oldType.empty() || IsTextual(oldType) || content->Failed() || !looks_like_text(content))
 		return false;
-	return test_with_ancestors(Canonical(oldType), content)
+	return test_with_ancestors(Canonical(oldType), "", content)
 		== FreedesktopMagic::Verdict::kContradicts;
 }
 

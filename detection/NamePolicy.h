@@ -36,9 +36,10 @@ bool KeepsName(const std::string& name, const std::string& extension,
 	const std::string& detected, const std::string& preferred, ContentWindow* content);
 
 // Whether a type the file bore before is contradicted by its content, which
-// detection found no format in: a binary format's type whose database rules
-// do not match (a text file whose inode once held a PNG). Text types and
-// types without rules are never stale.
+// detection found no format in: text content (no NUL byte in its first
+// bytes) under a binary format's type whose database rules do not match it
+// (a text file whose inode once held a PNG). Text types, types without
+// rules and content that may be binary keep their type.
 bool IsStaleType(const std::string& oldType, ContentWindow* content);
 
 }  // namespace detection

@@ -14,7 +14,7 @@ static const char* const kZip = "application/zip";
 // The database's own magic for content libmagic found nothing in is
 // trusted only where it tests more than a byte or two: measured on the
 // machines' files, the lowest priorities hold the loosest rules.
-static constexpr int kTextFloor = 40;
+static constexpr int kTextFloor = 45;
 static constexpr int kBinaryFloor = 50;
 
 static bool names_no_format(const std::string& type)
@@ -33,7 +33,7 @@ static bool refines(const FreedesktopMagic::Match& match, const std::string& can
 		return IsTextual(candidate) && match.priority >= kTextFloor;
 	if (IsUniversal(detected))
 		return !IsTextual(candidate) && match.priority >= kBinaryFloor;
-	return IsUnder(candidate, detected)
+	return IsSubclass(candidate, detected)
 		&& FreedesktopMagic::Default().SaysMoreThan(match, detected);
 }
 
@@ -50,7 +50,7 @@ static std::string by_database_magic(const std::string& detected, ContentWindow*
 static std::string second_opinion(const std::string& detected, int fd, ContentWindow* content)
 {
 	std::string found;
-	if (detected == kZip || IsUnder(detected, kZip))
+	if (detected == kZip || IsSubclass(detected, kZip))
 		found = ZipDeclaredType(fd);
 	if (found.empty())
 		found = CompressedTarType(detected, fd);

@@ -27,6 +27,11 @@ std::string Canonical(const std::string& type)
 	return canonical.String();
 }
 
+bool IsSubclass(const std::string& type, const std::string& ancestor)
+{
+	return BMimeType(type.c_str()).IsSubclassOf(ancestor.c_str());
+}
+
 bool IsUnder(const std::string& type, const std::string& ancestor)
 {
 	BMimeType mime(type.c_str());

@@ -12,8 +12,10 @@ namespace detection {
 
 std::string Canonical(const std::string& type);
 
-// Whether `type` lies under `ancestor` in the database's tree, and one
-// measured addition: C source and headers also count as C++ source, since
+// Whether `type` lies under `ancestor` in the database's tree.
+bool IsSubclass(const std::string& type, const std::string& ancestor);
+
+// The same for judging names, with one measured addition: C source and headers also count as C++ source, since
 // libmagic tells C from C++ by a few keywords that C headers carry too (the
 // database already files C++ under C), so that neither name is taken for
 // the other (a .h that libmagic calls C++ keeps its name).

@@ -206,26 +206,36 @@ TEST_F(EngineTest, UndetectableContentFallsBackToTheOldType)
 {
 	const char* const noType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n"
 		"mimeset couldn't assign a filetype, reverting to the old one.";
-	const struct { const char* leaf; const char* oldType; const char* printedAfter;
-		const char* finalName; } table[] = {
+	const char* const refused = "mime.SetTo(newType)B_BAD_VALUE \n";
+	const struct { const char* leaf; std::string content; const char* oldType;
+		const char* printedAfter; const char* finalName; const char* written; } table[] = {
 		// The old type's first extension is used.
-		{"notes.conf", "image/png", "", "notes.png"},
+		{"notes", PlainTextBytes(), "text/x-python3", "", "notes.py", "text/x-python3"},
+		{"photo", PngBytes(), "image/png", "", "photo.png", "image/png"},
+		// Content of no format under a type whose rules it does not match: the
+		// type was left by other content, and the file counts as untyped.
+		{"notes.conf", PlainTextBytes(), "image/png", refused, "notes.conf", ""},
 		// No old type: the empty type is refused and the old name comes back.
-		{"README", "", "mime.SetTo(newType)B_BAD_VALUE \n", "README"},
+		{"README", PlainTextBytes(), "", refused, "README", ""},
 		// A type the database does not know.
-		{"README", "application/x-unknown-to-the-database",
-			"mime.GetFileExtensions(&extensions)B_ENTRY_NOT_FOUND \n", "README"},
+		{"README", PlainTextBytes(), "application/x-unknown-to-the-database",
+			"mime.GetFileExtensions(&extensions)B_ENTRY_NOT_FOUND \n", "README",
+			"application/x-unknown-to-the-database"},
 		// A known type without extensions: back to the old name, nothing said.
-		{"README", "inode/directory", "", "README"},
+		{"README", PlainTextBytes(), "inode/directory", "", "README", "inode/directory"},
 	};
 	for (const auto& row : table) {
-		Place(row.leaf, PlainTextBytes());
-		Correction result = Correct(row.leaf, row.oldType);
+		Place(row.leaf, row.content);
+		// mimeset, which reads its faults from the environment, cannot write
+		// the type it finds.
+		Correction result = Correct(row.leaf, row.oldType,
+			[] { setenv("TAILWRIGHT_FAULTS", "fsetxattr=EOPNOTSUPP", 1); });
+		unsetenv("TAILWRIGHT_FAULTS");
 		EXPECT_EQ(result.printed, std::string(noType) + row.printedAfter) << row.oldType;
 		EXPECT_EQ(result.finalName, row.finalName) << row.oldType;
 		std::string final = fDirectory / row.finalName;
 		// Written back with type code 0 and its NUL: the empty type is one byte.
-		EXPECT_EQ(RawAttribute(final, "BEOS:TYPE"), std::string(row.oldType) + '\0');
+		EXPECT_EQ(RawAttribute(final, "BEOS:TYPE"), std::string(row.written) + '\0');
 		BNode node(final.c_str());
 		attr_info info;
 		ASSERT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_OK);

@@ -125,10 +125,10 @@ TEST_F(FamilyTest, CAndCppSourcesAndHeaders)
 		{"C++", CppSourceBytes(), "shape.hh", "shape.hh", cpp},
 		{"C++", CppSourceBytes(), "shape.hxx", "shape.hxx", cpp},
 		{"C++", CppSourceBytes(), "shape.cpp", "shape.cpp", cpp},
-		// Listed for C++ source itself (globs2 has *.C without regard to
-		// case): the preferred one.
+		// Listed for C++ source itself, not first: the preferred one.
 		{"C++", CppSourceBytes(), "shape.cc", "shape.cpp", cpp},
-		{"C++", CppSourceBytes(), "shape.c", "shape.cpp", cpp},
+		// libmagic's C and C++ are one family: neither overrules the other.
+		{"C++", CppSourceBytes(), "shape.c", "shape.c", cpp},
 		{"C++", CppSourceBytes(), "shape.png", "shape.cpp", cpp},
 		{"C++", CppSourceBytes(), "shape", "shape.cpp", cpp},
 	});
@@ -144,7 +144,8 @@ TEST_F(FamilyTest, PostScriptAndEps)
 		{"PostScript", PostScriptBytes(), "page.txt", "page.ps", ps},
 		// libmagic's description tells EPS apart.
 		{"EPS", EpsBytes(), "figure.eps", "figure.eps", eps},
-		{"EPS", EpsBytes(), "figure.ps", "figure.eps", eps},
+		// A .ps names the family EPS belongs to: the content confirms it.
+		{"EPS", EpsBytes(), "figure.ps", "figure.ps", eps},
 		{"EPS", EpsBytes(), "figure.png", "figure.eps", eps},
 		{"EPS", EpsBytes(), "figure", "figure.eps", eps},
 	});
@@ -192,14 +193,15 @@ TEST_F(FamilyTest, ZipContainers)
 		{"ZIP", ZipBytes(), "bundle", "bundle.zip", zip},
 		// What libmagic recognises inside the container names it.
 		{"docx", Fixture("letter.docx"), "letter.docx", "letter.docx", docx},
-		{"docx", Fixture("letter.docx"), "letter.zip", "letter.docx", docx},
+		// A .zip names the container the document is: it stays.
+		{"docx", Fixture("letter.docx"), "letter.zip", "letter.zip", docx},
 		{"docx", Fixture("letter.docx"), "letter", "letter.docx", docx},
 		{"xlsx", Fixture("sheet.xlsx"), "sheet.docx", "sheet.xlsx", xlsx},
 		{"pptx", Fixture("slides.pptx"), "slides", "slides.pptx", pptx},
-		{"odt", Fixture("letter.odt"), "letter.zip", "letter.odt", odt},
+		{"odt", Fixture("letter.odt"), "letter.zip", "letter.zip", odt},
 		{"ods", Fixture("sheet.ods"), "sheet.odt", "sheet.ods", ods},
 		{"odp", Fixture("slides.odp"), "slides", "slides.odp", odp},
-		{"epub", Fixture("letter.epub"), "letter.zip", "letter.epub", epub},
+		{"epub", Fixture("letter.epub"), "letter.zip", "letter.zip", epub},
 		{"epub", Fixture("letter.epub"), "letter.epub", "letter.epub", epub},
 	});
 	Expect(cases);
@@ -218,9 +220,13 @@ TEST_F(FamilyTest, XmlDocuments)
 		{"XML", XmlBytes(), "note.rss", "note.rss", xml},
 		// Listed for XML itself: the preferred one.
 		{"XML", XmlBytes(), "note.xsd", "note.xml", xml},
-		{"XML", XmlBytes(), "note.txt", "note.xml", xml},
+		// Text never overrules text: XML of no known root is no signature.
+		{"XML", XmlBytes(), "note.txt", "note.txt", xml},
+		{"XML", XmlBytes(), "note.png", "note.xml", xml},
 		{"SVG", SvgBytes(), "logo.svg", "logo.svg", svg},
-		{"SVG", SvgBytes(), "logo.xml", "logo.svg", svg},
+		// A .xml names the family SVG belongs to.
+		{"SVG", SvgBytes(), "logo.xml", "logo.xml", svg},
+		{"SVG", SvgBytes(), "logo.txt", "logo.svg", svg},
 		{"SVG", SvgBytes(), "logo", "logo.svg", svg},
 	});
 }
@@ -231,7 +237,8 @@ TEST_F(FamilyTest, JsonDocuments)
 	Expect({
 		{"JSON", JsonBytes(), "data.json", "data.json", json},
 		{"JSON", JsonBytes(), "data.ipynb", "data.ipynb", json},
-		{"JSON", JsonBytes(), "data.txt", "data.json", json},
+		{"JSON", JsonBytes(), "data.txt", "data.txt", json},
+		{"JSON", JsonBytes(), "data.png", "data.json", json},
 		{"JSON", JsonBytes(), "data", "data.json", json},
 	});
 }
@@ -264,10 +271,11 @@ TEST_F(FamilyTest, Fonts)
 		{"TrueType", ttf, "sans.ttf", "sans.ttf", "font/ttf"},
 		{"TrueType", ttf, "sans.woff", "sans.ttf", "font/ttf"},
 		{"TrueType", ttf, "sans", "sans.ttf", "font/ttf"},
-		// The database has OpenType under TrueType.
+		// The database has OpenType under TrueType: either name is confirmed.
 		{"TrueType", ttf, "sans.otf", "sans.otf", "font/ttf"},
 		{"OpenType", otf, "sans.otf", "sans.otf", "font/otf"},
-		{"OpenType", otf, "sans.ttf", "sans.otf", "font/otf"},
+		{"OpenType", otf, "sans.ttf", "sans.ttf", "font/otf"},
+		{"OpenType", otf, "sans.woff", "sans.otf", "font/otf"},
 		{"OpenType", otf, "sans", "sans.otf", "font/otf"},
 		// One type for both forms of Type 1, the ASCII one's extension first.
 		{"Type 1", pfb, "sans.pfb", "sans.pfa", type1},

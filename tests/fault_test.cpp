@@ -152,14 +152,14 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 			{{"holiday.jpg", png}}, "holiday.jpg", Typed("image/jpeg")},
 		// The write back is not examined: the name still follows the old
 		// type, which the file has lost.
-		{"the old type written back: disk full", "notes.conf", text, "image/png",
+		{"the old type written back: disk full", "notes", text, "text/x-python3",
 			{{sys::Call::FSetXattr, ENOSPC, 2}}, "", {},
 			kNoType + kReverting,
-			{{"notes.png", text}}, "notes.png", "<none>"},
-		{"the old type written back: input/output error", "notes.conf", text, "image/png",
+			{{"notes.py", text}}, "notes.py", "<none>"},
+		{"the old type written back: input/output error", "notes", text, "text/x-python3",
 			{{sys::Call::FSetXattr, EIO, 2}}, "", {},
 			kNoType + kReverting,
-			{{"notes.png", text}}, "notes.png", "<none>"},
+			{{"notes.py", text}}, "notes.py", "<none>"},
 		{"the temporary rename: read-only file system", "holiday.jpg", png, "image/jpeg",
 			{{sys::Call::RenameAt2, EROFS, 0}}, "", {},
 			"entry->Rename(.Tailwright-TempFile) B_NOT_ALLOWED \n",

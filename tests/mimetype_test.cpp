@@ -187,11 +187,9 @@ TEST(BMimeType, Subclasses)
 		{"application/zip",
 			"application/vnd.openxmlformats-officedocument.wordprocessingml.document", false},
 		{"text/x-csrc", "text/x-chdr", false},
-		// libmagic cannot tell C from C++: C counts as C++ too.
-		{"text/x-csrc", "text/x-c++src", true},
-		{"text/x-chdr", "text/x-c++src", true},
-		{"text/x-c++hdr", "text/x-c++src", true},
-		{"text/x-chdr", "text/x-c++hdr", false},
+		// The database files C++ under C, not C under C++.
+		{"text/x-c++src", "text/x-csrc", true},
+		{"text/x-csrc", "text/x-c++src", false},
 		// Aliases on either side stand for their types.
 		{"text/x-c", "text/plain", true},
 		{"text/x-chdr", "text/x-c", true},
