@@ -308,14 +308,14 @@ bool FreedesktopMagic::_HasRootRule(const std::string& type) const
 }
 
 FreedesktopMagic::Verdict FreedesktopMagic::Test(const std::string& type,
-	ContentWindow* content) const
+	ContentWindow* content, int minimumPriority) const
 {
 	bool hasRules = _HasRootRule(type);
 	if (hasRules && RootType(content) == type)
 		return Verdict::kMatches;
 	std::string_view bytes = content->Head(ContentWindow::kLimit);
 	for (const Section& section : fSections) {
-		if (section.type != type || section.lines.empty())
+		if (section.type != type || section.lines.empty() || section.priority < minimumPriority)
 			continue;
 		hasRules = true;
 		if (section_matches(bytes, section))

@@ -35,7 +35,8 @@ public:
 	// sniffing ranks it above most magic).
 	std::vector<Match> Identify(ContentWindow* content) const;
 
-	Verdict Test(const std::string& type, ContentWindow* content) const;
+	// Rules below `minimumPriority` count as none.
+	Verdict Test(const std::string& type, ContentWindow* content, int minimumPriority = 0) const;
 
 	// Whether the rules that matched test something that none of `type`'s
 	// own rules tests: a subtype whose magic is its parent's alone (Ogg

@@ -49,6 +49,10 @@ bool ends_with(const std::string& name, const std::string& suffix)
 		&& name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Rules below this priority are hints (C's "/*", TeX's "%"): content that
+// matches them is no evidence for a name (an XPM image is C too).
+constexpr int kEvidenceFloor = 40;
+
 // The verdict of the database's rules for `type`, or where it has none, of
 // the nearest types above it that have some: never the universal roots, nor
 // a type the detected one lies under too, whose rules cannot tell the two
@@ -57,7 +61,7 @@ FreedesktopMagic::Verdict test_with_ancestors(const std::string& type,
 	const std::string& detected, ContentWindow* content, int depth = 0)
 {
 	const FreedesktopMagic& magic = FreedesktopMagic::Default();
-	FreedesktopMagic::Verdict verdict = magic.Test(type, content);
+	FreedesktopMagic::Verdict verdict = magic.Test(type, content, kEvidenceFloor);
 	if (verdict != FreedesktopMagic::Verdict::kNoRules || depth > 8)
 		return verdict;
 	for (const std::string& parent : Parents(type)) {
@@ -140,12 +144,24 @@ bool content_fits_name(const std::vector<NameMatch>& matches, const std::string&
 	});
 }
 
-// Text guessed from its words keeps an extension of text, or an unknown one.
+// Text of the text and message media, whatever its kind.
+bool is_plain_kind_of_text(const std::string& type)
+{
+	return type.compare(0, 5, "text/") == 0 || type.compare(0, 8, "message/") == 0;
+}
+
+// Text guessed from its words keeps an extension of text, or an unknown one;
+// a .txt keeps its name against any text of the text and message media,
+// signature or not (an e-mail saved as .txt), as it says no more than text.
 bool text_keeps_text(const std::vector<NameMatch>& matches, const std::string& extension,
 	const std::string& detected, ContentWindow* content)
 {
 	if (extension.empty() || !IsTextual(detected))
 		return false;
+	bool plainName = std::any_of(matches.begin(), matches.end(),
+		[](const NameMatch& match) { return Canonical(match.type) == "text/plain"; });
+	if (plainName && is_plain_kind_of_text(detected))
+		return true;
 	bool textualName = matches.empty() || std::any_of(matches.begin(), matches.end(),
 		[](const NameMatch& match) { return IsTextual(match.type); });
 	return textualName && (content->Failed() || !has_signature(detected, content));
