@@ -104,14 +104,17 @@ bool has_signature(const std::string& detected, ContentWindow* content)
 }
 
 // A glob of the detected type, or of a type under it, names the file as a
-// whole, unless it is the type's own plain extension, to be normalised.
+// whole, unless it is a binary type's own plain extension, to be
+// normalised. Text keeps any extension of its type: the database lists
+// kinds of one text type as its extensions (.xsd for XML, .timer and
+// .service for systemd units), not spellings of one name.
 bool named_by_globs(const std::vector<NameMatch>& matches, const std::string& extension,
 	const std::string& detected)
 {
 	for (const NameMatch& match : matches) {
 		const std::string type = Canonical(match.type);
-		if (type == detected ? !is_rule_extension(match.pattern, extension)
-				: IsUnder(type, detected))
+		bool spelling = is_rule_extension(match.pattern, extension) && !IsTextual(detected);
+		if (type == detected ? !spelling : IsUnder(type, detected))
 			return true;
 	}
 	return false;

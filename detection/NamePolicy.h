@@ -18,9 +18,9 @@ namespace detection {
 // or "" when it has none. The name stays when:
 // - it ends in the preferred extension already, or a glob of the detected
 //   type or of a type under it matches the whole name, unless that glob is
-//   the type's own plain extension and not the preferred one, which is
-//   normalised (photo.jpeg becomes photo.jpg; db.sqlite3, libz.so.1,
-//   notes.tar.gz and a .docx of ZIP content stay);
+//   a binary type's own plain extension and not the preferred one, which
+//   is normalised (photo.jpeg becomes photo.jpg; db.sqlite3, libz.so.1,
+//   notes.tar.gz, a .docx of ZIP content and schema.xsd stay);
 // - it names a type the detected one lies under (a .zip holding a .docx,
 //   a .gz holding a tarball): the content confirms it, and saying more
 //   would call a right name wrong;

@@ -24,6 +24,9 @@ const std::vector<PreferredExtension>& PreferredExtensions()
 		// Transport streams are .ts (.m2ts for Blu-ray's 192-byte packets);
 		// .m2t is a rare HDV name.
 		{"video/mp2t", "m2t", "ts"},
+		// Most units are services; the database lists its kinds
+		// alphabetically, .automount first.
+		{"text/x-systemd-unit", "automount", "service"},
 	};
 	return kTable;
 }

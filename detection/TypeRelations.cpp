@@ -3,12 +3,33 @@
 #include <Message.h>
 #include <MimeType.h>
 
+#include <algorithm>
+
 namespace detection {
 
 static const char* const kPlainText = "text/plain";
 static const char* const kOctetStream = "application/octet-stream";
-static const char* const kCSource = "text/x-csrc";
-static const char* const kCppSource = "text/x-c++src";
+// Families whose members libmagic tells apart by hints the content does
+// not reliably hold, measured on real files: C and C++ by a few keywords
+// (C headers carry them too; the database files C++ under C), the MPEG-4
+// files by their major brand (an iPod ringtone says "M4A ", the database
+// files ringtones under video).
+static const std::vector<std::vector<const char*>> kFamilies = {
+	{"text/x-csrc", "text/x-chdr", "text/x-c++src", "text/x-c++hdr"},
+	{"video/mp4", "audio/mp4", "audio/x-m4r", "audio/x-m4b"},
+};
+
+static bool same_family(const std::string& a, const std::string& b)
+{
+	for (const std::vector<const char*>& family : kFamilies) {
+		auto in = [&](const std::string& type) {
+			return std::find(family.begin(), family.end(), type) != family.end();
+		};
+		if (in(a) && in(b))
+			return true;
+	}
+	return false;
+}
 
 static std::vector<std::string> strings_of(const BMessage& message, const char* field)
 {
@@ -34,13 +55,11 @@ bool IsSubclass(const std::string& type, const std::string& ancestor)
 
 bool IsUnder(const std::string& type, const std::string& ancestor)
 {
-	BMimeType mime(type.c_str());
-	if (mime.IsSubclassOf(ancestor.c_str()))
+	if (IsSubclass(type, ancestor))
 		return true;
-	if (Canonical(ancestor) != kCppSource)
-		return false;
 	std::string canonical = Canonical(type);
-	return canonical == kCSource || mime.IsSubclassOf(kCSource);
+	std::string other = Canonical(ancestor);
+	return canonical != other && same_family(canonical, other);
 }
 
 bool IsTextual(const std::string& type)

@@ -32,6 +32,10 @@ TEST(ExtensionRule, SplitsNamesAsTheTableSays)
 		{"a.b.c.d", true, "a.b.c"},
 		{"x.", true, "x"},
 		{".", true, ""},
+		// What follows the last dot holds a space: part of the name.
+		{"Dr. Who", false, "Dr. Who"},
+		{"Vol. 2", false, "Vol. 2"},
+		{"a. b.c", true, "a. b"},
 	};
 	for (const auto& row : table) {
 		BString name(row.name);
@@ -152,6 +156,7 @@ TEST_F(EngineTest, GivesEachFileThePreferredExtensionOfItsContent)
 		{"photo.jpeg", JpegBytes(), "photo.jpg", "image/jpeg"},
 		{"photo.backup", JpegBytes(), "photo.backup.jpg", "image/jpeg"},
 		{"invoice", PdfBytes(), "invoice.pdf", "application/pdf"},
+		{"Dr. Who", PdfBytes(), "Dr. Who.pdf", "application/pdf"},
 		{"notes.", PngBytes(), "notes.png", "image/png"},
 		{".abc", PngBytes(), ".png", "image/png"},
 		{".profile", PngBytes(), ".profile.png", "image/png"},

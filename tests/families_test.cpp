@@ -125,8 +125,9 @@ TEST_F(FamilyTest, CAndCppSourcesAndHeaders)
 		{"C++", CppSourceBytes(), "shape.hh", "shape.hh", cpp},
 		{"C++", CppSourceBytes(), "shape.hxx", "shape.hxx", cpp},
 		{"C++", CppSourceBytes(), "shape.cpp", "shape.cpp", cpp},
-		// Listed for C++ source itself, not first: the preferred one.
-		{"C++", CppSourceBytes(), "shape.cc", "shape.cpp", cpp},
+		// Listed for C++ source itself, not first: text keeps the extensions
+		// of its own type.
+		{"C++", CppSourceBytes(), "shape.cc", "shape.cc", cpp},
 		// libmagic's C and C++ are one family: neither overrules the other.
 		{"C++", CppSourceBytes(), "shape.c", "shape.c", cpp},
 		{"C++", CppSourceBytes(), "shape.png", "shape.cpp", cpp},
@@ -218,8 +219,8 @@ TEST_F(FamilyTest, XmlDocuments)
 		{"XML", XmlBytes(), "note.kml", "note.kml", xml},
 		{"XML", XmlBytes(), "note.svg", "note.svg", xml},
 		{"XML", XmlBytes(), "note.rss", "note.rss", xml},
-		// Listed for XML itself: the preferred one.
-		{"XML", XmlBytes(), "note.xsd", "note.xml", xml},
+		// Listed for XML itself: a kind of XML, kept.
+		{"XML", XmlBytes(), "note.xsd", "note.xsd", xml},
 		// Text never overrules text: XML of no known root is no signature.
 		{"XML", XmlBytes(), "note.txt", "note.txt", xml},
 		{"XML", XmlBytes(), "note.png", "note.xml", xml},
