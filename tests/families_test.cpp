@@ -278,8 +278,10 @@ TEST_F(FamilyTest, Fonts)
 		{"OpenType", otf, "sans.ttf", "sans.ttf", "font/otf"},
 		{"OpenType", otf, "sans.woff", "sans.otf", "font/otf"},
 		{"OpenType", otf, "sans", "sans.otf", "font/otf"},
-		// One type for both forms of Type 1, the ASCII one's extension first.
-		{"Type 1", pfb, "sans.pfb", "sans.pfa", type1},
+		// One type for both forms of Type 1, the ASCII one's extension first;
+		// the database files Type 1 under PostScript, text, which keeps the
+		// extensions of its own type.
+		{"Type 1", pfb, "sans.pfb", "sans.pfb", type1},
 		{"Type 1", pfb, "sans.ttf", "sans.pfa", type1},
 		{"Type 1", pfb, "sans", "sans.pfa", type1},
 		{"WOFF", woff, "icons.woff", "icons.woff", "font/woff"},
