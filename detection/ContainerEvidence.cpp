@@ -4,6 +4,8 @@
 #include "ContentWindow.h"
 #include "TypeRelations.h"
 
+#include <MimeType.h>
+
 #include <expat.h>
 
 #include <climits>
@@ -18,11 +20,19 @@ static const char* const kZip = "application/zip";
 static constexpr size_t kContentTypesLimit = 256 * 1024;
 static constexpr size_t kMimetypeLimit = 256;
 
-// A declared type counts when the database knows it as a ZIP format.
-static std::string zip_format(const std::string& type)
+// A type the ZIP declares in a member of its own counts when the database
+// knows it, filed under ZIP or not (it files Krita under nothing).
+static std::string known_type(const std::string& type)
 {
 	std::string canonical = Canonical(type);
-	return IsKnown(canonical) && IsSubclass(canonical, kZip) ? canonical : "";
+	return BMimeType::IsValid(canonical.c_str()) && IsKnown(canonical) ? canonical : "";
+}
+
+// A type found by the members' names counts as a ZIP format of the database.
+static std::string zip_format(const std::string& type)
+{
+	std::string canonical = known_type(type);
+	return IsSubclass(canonical, kZip) ? canonical : "";
 }
 
 static std::string trimmed(std::string text)
@@ -53,9 +63,9 @@ static void XMLCALL content_type_start(void* data, const XML_Char* name, const X
 			|| value.substr(value.size() - kMain.size()) != kMain)
 			continue;
 		std::string type(value.substr(0, value.size() - kMain.size()));
-		parse->found = zip_format(type);
+		parse->found = known_type(type);
 		if (parse->found.empty())
-			parse->found = zip_format(type + ".12");
+			parse->found = known_type(type + ".12");
 	}
 }
 
@@ -82,7 +92,7 @@ std::string ZipDeclaredType(int fd)
 	std::string path;
 	while (zip.NextMember(&path)) {
 		if (path == "mimetype" && declared.empty())
-			declared = zip_format(trimmed(zip.ReadMember(kMimetypeLimit)));
+			declared = known_type(trimmed(zip.ReadMember(kMimetypeLimit)));
 		else if (path == "[Content_Types].xml" && office.empty())
 			office = office_main_type(zip.ReadMember(kContentTypesLimit));
 		else if (path == "AndroidManifest.xml")

@@ -15,8 +15,8 @@ namespace detection {
 // EPUB, Krita and the like), the main part of its [Content_Types].xml
 // (Office Open XML: a slideshow is told from a presentation), an Android
 // manifest, or a Java manifest anywhere among its members (a JAR whose
-// manifest is not the first member). "" when it declares none that the
-// database knows under application/zip.
+// manifest is not the first member). "" when it declares none the database
+// knows.
 std::string ZipDeclaredType(int fd);
 
 // The compressed-tar type of a stream of the compressor `type` when what
