@@ -183,26 +183,36 @@ void FreedesktopMagic::_ReadNamespaces(const std::string& path)
 	}
 }
 
+static std::vector<std::string> database_directories()
+{
+	BMessage message;
+	BMimeType::GetDatabaseDirectories(&message);
+	std::vector<std::string> directories;
+	const char* directory;
+	for (int32 i = 0; message.FindString("directories", i, &directory) == B_OK; i++)
+		directories.push_back(directory);
+	return directories;
+}
+
 const FreedesktopMagic& FreedesktopMagic::Default()
 {
 	// Never destroyed: threads may still ask while the process exits.
-	static const FreedesktopMagic* magic = new FreedesktopMagic;
+	static const FreedesktopMagic* magic = new FreedesktopMagic(database_directories());
 	return *magic;
 }
 
-FreedesktopMagic::FreedesktopMagic()
+FreedesktopMagic::FreedesktopMagic(const std::vector<std::string>& directories)
 {
-	BMessage directories;
-	BMimeType::GetDatabaseDirectories(&directories);
 	std::vector<std::string> defined;
-	const char* directory;
-	for (int32 i = 0; directories.FindString("directories", i, &directory) == B_OK; i++) {
-		_ReadMagic(std::string(directory) + "/magic", &defined);
-		_ReadNamespaces(std::string(directory) + "/XMLnamespaces");
+	for (const std::string& directory : directories) {
+		_ReadMagic(directory + "/magic", &defined);
+		_ReadNamespaces(directory + "/XMLnamespaces");
 	}
 	std::stable_sort(fSections.begin(), fSections.end(),
 		[](const Section& a, const Section& b) { return a.priority > b.priority; });
 }
+
+FreedesktopMagic::~FreedesktopMagic() = default;
 
 static bool matches_at(std::string_view content, size_t position, const FreedesktopMagic::Matchlet& line)
 {

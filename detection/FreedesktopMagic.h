@@ -28,7 +28,13 @@ public:
 		kContradicts  // it has rules and none matches
 	};
 
+	// The rules of the database's own directories, loaded on first use.
 	static const FreedesktopMagic& Default();
+	// The rules of the mime directories given, the first one's first.
+	explicit FreedesktopMagic(const std::vector<std::string>& directories);
+	~FreedesktopMagic();
+	FreedesktopMagic(const FreedesktopMagic&) = delete;
+	FreedesktopMagic& operator=(const FreedesktopMagic&) = delete;
 
 	// Every type whose magic or root element matches, highest priority
 	// first (a root element counts as priority 80, as the database's own
@@ -51,7 +57,6 @@ public:
 	struct Section;
 
 private:
-	FreedesktopMagic();
 
 	void _ReadMagic(const std::string& path, std::vector<std::string>* defined);
 	void _ReadNamespaces(const std::string& path);
