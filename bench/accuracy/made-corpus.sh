@@ -44,7 +44,7 @@ mkdir "$made" "$work/scratch"
 # sigtext, a text format with a signature (group format, but half of its
 # wrong names are a text type's extension); text (source and configuration).
 # Wrong names take a format's extension of another family, or a text type's
-# of another family, of at most five characters and one part.
+# of another family, of at most five characters and no dot inside.
 cat >"$work/table" <<'EOF'
 png-magick png format image y sh
 png-netpbm png format image y sh

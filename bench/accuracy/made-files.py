@@ -156,9 +156,9 @@ def apk(path, r):
                      ("META-INF/MANIFEST.MF", manifest_mf(r), False, None)])
 
 
-def odf_manifest(mimetype, parts):
+def odf_manifest(mimetype, members):
     entries = "".join(f' <manifest:file-entry manifest:full-path="{p}" manifest:media-type="{t}"/>\n'
-                      for p, t in parts)
+                      for p, t in members)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<manifest:manifest xmlns:manifest='
             '"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">\n'
             f' <manifest:file-entry manifest:full-path="/" manifest:media-type="{mimetype}"/>\n'
@@ -172,10 +172,10 @@ def odf(path, mimetype, body, extra=()):
                '"urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table='
                '"urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2">'
                f'<office:body>{body}</office:body></office:document-content>\n')
-    parts = [("content.xml", "text/xml")] + [(n, t) for n, t, _ in extra]
+    members = [("content.xml", "text/xml")] + [(n, t) for n, t, _ in extra]
     write_zip(path, [("mimetype", mimetype, True, None), ("content.xml", content, False, None)]
               + [(n, d, False, None) for n, _, d in extra]
-              + [("META-INF/manifest.xml", odf_manifest(mimetype, parts), False, None)])
+              + [("META-INF/manifest.xml", odf_manifest(mimetype, members), False, None)])
 
 
 @case("ods")
@@ -252,20 +252,20 @@ def epub(path, r):
                      ("OEBPS/content.opf", opf, False, None), ("OEBPS/c1.xhtml", chapter, False, None)])
 
 
-def ooxml(path, main_part, main_type, main_xml, relationship):
+def ooxml(path, main_member, main_type, main_xml, relationship):
     """An Office Open XML package as the standard lays it out, the content
     types first."""
     types = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Types xmlns="http://schemas.'
              'openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType='
              '"application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" '
-             f'ContentType="application/xml"/><Override PartName="/{main_part}" ContentType="{main_type}"/>'
+             f'ContentType="application/xml"/><Override PartName="/{main_member}" ContentType="{main_type}"/>'
              '</Types>')
     rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="http://schemas.'
             'openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.'
-            f'openxmlformats.org/officeDocument/2006/relationships/{relationship}" Target="{main_part}"/>'
+            f'openxmlformats.org/officeDocument/2006/relationships/{relationship}" Target="{main_member}"/>'
             '</Relationships>')
     write_zip(path, [("[Content_Types].xml", types, False, None), ("_rels/.rels", rels, False, None),
-                     (main_part, main_xml, False, None)])
+                     (main_member, main_xml, False, None)])
 
 
 @case("docx-zipfile")
