@@ -126,9 +126,8 @@ static const struct {
 
 std::string CompressedTarType(const std::string& type, int fd)
 {
-	std::string canonical = Canonical(type);
 	for (const auto& row : kCompressedTars) {
-		if (canonical != row.compressor)
+		if (type != row.compressor)
 			continue;
 		ArchiveReader tar(fd, ArchiveReader::Kind::kCompressedTar);
 		std::string path;
@@ -271,9 +270,8 @@ static const struct {
 
 std::string MediaTypeByStreams(const std::string& type, ContentWindow* content)
 {
-	std::string canonical = Canonical(type);
 	for (const auto& row : kMediaContainers) {
-		if (canonical != row.container)
+		if (type != row.container)
 			continue;
 		StreamKinds kinds = row.streams(content->Head(ContentWindow::kLimit));
 		if (kinds.video > 0)

@@ -19,6 +19,8 @@ namespace detection {
 // knows.
 std::string ZipDeclaredType(int fd);
 
+// Types are given as the database's canonical names.
+
 // The compressed-tar type of a stream of the compressor `type` when what
 // it holds is a tar archive; "" otherwise, or for no compressor.
 std::string CompressedTarType(const std::string& type, int fd);

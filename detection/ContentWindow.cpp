@@ -5,41 +5,49 @@
 #include <algorithm>
 #include <cerrno>
 
+// Reads go in steps of this much, so that growing questions cost few calls.
+static constexpr size_t kStep = 16 * 1024;
+
 ContentWindow::ContentWindow(int fd)
 	:
 	fFd(fd),
-	fRead(false),
+	fAtEnd(false),
 	fFailed(false)
 {
 }
 
 std::string_view ContentWindow::Head(size_t length)
 {
-	_Read();
+	length = std::min(length, kLimit);
+	_ReadTo(length);
 	return std::string_view(fBytes).substr(0, std::min(length, fBytes.size()));
 }
 
 bool ContentWindow::Failed()
 {
-	_Read();
+	_ReadTo(1);
 	return fFailed;
 }
 
-void ContentWindow::_Read()
+void ContentWindow::_ReadTo(size_t length)
 {
-	if (fRead)
+	if (fAtEnd || fBytes.size() >= length)
 		return;
-	fRead = true;
-	fBytes.resize(kLimit);
-	size_t filled = 0;
-	while (filled < kLimit) {
-		ssize_t got = sys::pread(fFd, fBytes.data() + filled, kLimit - filled, filled);
+	size_t wanted = std::min(kLimit, (length + kStep - 1) / kStep * kStep);
+	size_t filled = fBytes.size();
+	fBytes.resize(wanted);
+	while (filled < wanted) {
+		ssize_t got = sys::pread(fFd, fBytes.data() + filled, wanted - filled, filled);
 		if (got < 0 && errno == EINTR)
 			continue;
-		fFailed = got < 0;
-		if (got <= 0)
+		if (got <= 0) {
+			fAtEnd = true;
+			fFailed = got < 0;
 			break;
+		}
 		filled += got;
 	}
 	fBytes.resize(fFailed ? 0 : filled);
+	if (filled == kLimit)
+		fAtEnd = true;
 }

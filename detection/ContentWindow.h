@@ -1,10 +1,11 @@
-// ContentWindow: the first bytes of an open file, read once on first need.
+// ContentWindow: the first bytes of an open file, read on first need.
 //
-// The rules that judge content look at most a few tens of KiB into a file;
-// the window reads that much at most, once, whatever the rules ask, so a
-// file is read the same way whichever rule asks first. A read that fails
-// shows no content: the rules then find no evidence, never a wrong one.
-// Used by one thread at a time.
+// The rules that judge content look at most some tens of KiB into a file.
+// The window reads as far as the furthest question asked so far, once, and
+// no further than kLimit, so a file is read the same way whichever rule asks
+// first. A read that fails shows no content and says so (Failed), so that
+// the rules find no evidence rather than a wrong one. Used by one thread at
+// a time.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +22,14 @@ public:
 	// Up to `length` bytes from the start (at most kLimit), fewer at the
 	// end of the file.
 	std::string_view Head(size_t length);
-	// Whether the read failed, so that the content shown says nothing.
+	// Whether a read failed, so that the content shown says nothing.
 	bool Failed();
 
 private:
-	void _Read();
+	void _ReadTo(size_t length);
 
 	int fFd;
-	bool fRead;
+	bool fAtEnd;
 	bool fFailed;
 	std::string fBytes;
 };

@@ -12,29 +12,12 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <string_view>
 
 // How the database's own sniffing ranks a matching root element.
 static constexpr int kRootPriority = 80;
-
-// One line of a section: the value (masked) at some position from offset
-// to offset + range - 1, and the lines indented under it, of which one at
-// least must match as well.
-struct FreedesktopMagic::Matchlet {
-	int indent = 0;
-	size_t offset = 0;
-	size_t range = 1;
-	std::string value;
-	std::string mask;  // empty: all bits
-};
-
-struct FreedesktopMagic::Section {
-	int priority;
-	std::string type;
-	std::vector<Matchlet> lines;
-};
+// How far into a document its root element is looked for.
+static constexpr size_t kRootExtent = 16 * 1024;
 
 // The whole of a small database file; empty when it can't be read.
 static std::string read_whole(const std::string& path)
@@ -66,55 +49,35 @@ static bool read_number(std::string_view data, size_t* at, size_t* number)
 	return *at > start;
 }
 
-// Magic values are big-endian; "host" words are swapped on little-endian
-// machines, as the format says.
-static void to_host_order(std::string* bytes, size_t wordSize)
-{
-	if constexpr (std::endian::native == std::endian::little) {
-		if (wordSize <= 1 || bytes->size() % wordSize != 0)
-			return;
-		for (size_t i = 0; i < bytes->size(); i += wordSize)
-			std::reverse(bytes->begin() + i, bytes->begin() + i + wordSize);
-	}
-}
-
-// One matchlet line from `at` to its newline; false (and `at` past the
-// line) when the line is of a form this reader does not know.
+// One matchlet line from `at` up to its newline; false when the line is of
+// a form this reader does not know (the caller then skips to the newline).
 static bool parse_matchlet(std::string_view data, size_t* at, FreedesktopMagic::Matchlet* line)
 {
 	size_t indent = 0;
-	if (data[*at] != '>' && !read_number(data, at, &indent))
+	if (*at < data.size() && data[*at] != '>' && !read_number(data, at, &indent))
 		return false;
-	line->indent = static_cast<int>(indent);
-	size_t length = 0;
+	*line = {static_cast<int>(indent), 0, 1, {}, {}, 1};
 	if (*at >= data.size() || data[(*at)++] != '>' || !read_number(data, at, &line->offset)
 		|| *at + 3 > data.size() || data[(*at)++] != '=')
 		return false;
-	length = (static_cast<unsigned char>(data[*at]) << 8) | static_cast<unsigned char>(data[*at + 1]);
+	size_t length = (static_cast<unsigned char>(data[*at]) << 8)
+		| static_cast<unsigned char>(data[*at + 1]);
 	*at += 2;
 	if (*at + length > data.size())
 		return false;
 	line->value = data.substr(*at, length);
 	*at += length;
-	size_t wordSize = 1;
 	while (*at < data.size() && data[*at] != '\n') {
 		char marker = data[(*at)++];
 		if (marker == '&' && *at + length <= data.size()) {
 			line->mask = data.substr(*at, length);
 			*at += length;
-		} else if (marker == '~') {
-			if (!read_number(data, at, &wordSize))
-				return false;
-		} else if (marker == '+') {
-			if (!read_number(data, at, &line->range))
-				return false;
-		} else {
+		} else if (!((marker == '~' && read_number(data, at, &line->wordSize))
+				|| (marker == '+' && read_number(data, at, &line->range)))) {
 			return false;
 		}
 	}
-	to_host_order(&line->value, wordSize);
-	to_host_order(&line->mask, wordSize);
-	return true;
+	return line->range > 0 && line->value != "__NOMAGIC__";
 }
 
 // Goes past the end of the current line.
@@ -124,15 +87,14 @@ static void skip_line(std::string_view data, size_t* at)
 	*at = end == std::string_view::npos ? data.size() : end + 1;
 }
 
-void FreedesktopMagic::_ReadMagic(const std::string& path, std::vector<std::string>* defined)
+void FreedesktopMagic::_ReadMagic(const std::string& path, size_t earlierSections)
 {
 	static constexpr std::string_view kHeader("MIME-Magic\0\n", 12);
-	std::string file = read_whole(path);
-	std::string_view data(file);
+	fFiles.push_back(read_whole(path));
+	std::string_view data(fFiles.back());
 	if (data.substr(0, kHeader.size()) != kHeader)
 		return;
-	std::vector<std::string> here;
-	Section* section = nullptr;
+	bool taken = true;  // lines before the first section belong to none
 	size_t at = kHeader.size();
 	while (at < data.size()) {
 		if (data[at] == '[') {
@@ -140,24 +102,27 @@ void FreedesktopMagic::_ReadMagic(const std::string& path, std::vector<std::stri
 			size_t colon = data.find(':', at);
 			if (end == std::string_view::npos || colon == std::string_view::npos || colon > end)
 				return;
-			std::string type(data.substr(colon + 1, end - colon - 1));
-			int priority = atoi(std::string(data.substr(at + 1, colon - at - 1)).c_str());
+			std::string_view type = data.substr(colon + 1, end - colon - 1);
+			size_t priority = 0;
+			size_t digits = at + 1;
+			read_number(data, &digits, &priority);
 			at = end + 2;
-			section = nullptr;
-			if (std::find(defined->begin(), defined->end(), type) != defined->end())
-				continue;
-			here.push_back(type);
-			fSections.push_back({priority, type, {}});
-			section = &fSections.back();
+			// A type an earlier directory has rules for takes none from here.
+			taken = std::any_of(fSections.begin(), fSections.begin() + earlierSections,
+				[&](const Section& known) { return known.type == type; });
+			if (!taken)
+				fSections.push_back({static_cast<int>(priority), type, fLines.size(), 0});
 			continue;
 		}
 		Matchlet line;
 		bool known = parse_matchlet(data, &at, &line);
 		skip_line(data, &at);
-		if (known && section != nullptr && line.value != "__NOMAGIC__")
-			section->lines.push_back(std::move(line));
+		if (!known || taken)
+			continue;
+		fLines.push_back(line);
+		fSections.back().count++;
+		fExtent = std::max(fExtent, line.offset + line.range - 1 + line.value.size());
 	}
-	defined->insert(defined->end(), here.begin(), here.end());
 }
 
 void FreedesktopMagic::_ReadNamespaces(const std::string& path)
@@ -202,25 +167,45 @@ const FreedesktopMagic& FreedesktopMagic::Default()
 }
 
 FreedesktopMagic::FreedesktopMagic(const std::vector<std::string>& directories)
+	:
+	fExtent(0)
 {
-	std::vector<std::string> defined;
+	// The lines point into the files: none may move once read.
+	fFiles.reserve(directories.size());
+	fLines.reserve(4096);
 	for (const std::string& directory : directories) {
-		_ReadMagic(directory + "/magic", &defined);
+		_ReadMagic(directory + "/magic", fSections.size());
 		_ReadNamespaces(directory + "/XMLnamespaces");
 	}
-	std::stable_sort(fSections.begin(), fSections.end(),
+	fExtent = std::min(fExtent, ContentWindow::kLimit);
+	// Each file lists its sections by priority; several directories are
+	// merged the same way.
+	if (directories.size() > 1)
+		std::stable_sort(fSections.begin(), fSections.end(),
 		[](const Section& a, const Section& b) { return a.priority > b.priority; });
 }
 
 FreedesktopMagic::~FreedesktopMagic() = default;
 
-static bool matches_at(std::string_view content, size_t position, const FreedesktopMagic::Matchlet& line)
+// Byte `i` of a value in host order: values are big-endian, and "host"
+// words are swapped on little-endian machines, as the format says.
+static unsigned char host_byte(std::string_view bytes, size_t i, size_t wordSize)
 {
-	if (position + line.value.size() > content.size())
-		return false;
-	for (size_t i = 0; i < line.value.size(); i++) {
-		unsigned char mask = line.mask.empty() ? 0xFF : line.mask[i];
-		if ((content[position + i] & mask) != (line.value[i] & mask))
+	if constexpr (std::endian::native == std::endian::little) {
+		if (wordSize > 1 && bytes.size() % wordSize == 0)
+			i = i - i % wordSize + (wordSize - 1 - i % wordSize);
+	}
+	return static_cast<unsigned char>(bytes[i]);
+}
+
+static bool matches_at(std::string_view content, size_t position,
+	const FreedesktopMagic::Matchlet& line)
+{
+	const size_t length = line.value.size();
+	for (size_t i = 0; i < length; i++) {
+		unsigned char mask = line.mask.empty() ? 0xFF : host_byte(line.mask, i, line.wordSize);
+		unsigned char value = host_byte(line.value, i, line.wordSize);
+		if ((static_cast<unsigned char>(content[position + i]) & mask) != (value & mask))
 			return false;
 	}
 	return true;
@@ -228,7 +213,14 @@ static bool matches_at(std::string_view content, size_t position, const Freedesk
 
 static bool matches_line(std::string_view content, const FreedesktopMagic::Matchlet& line)
 {
-	for (size_t position = line.offset; position < line.offset + line.range; position++)
+	if (line.value.empty() || line.offset + line.value.size() > content.size())
+		return false;
+	size_t last = std::min(line.offset + line.range - 1, content.size() - line.value.size());
+	if (line.mask.empty() && line.wordSize <= 1) {
+		std::string_view window = content.substr(line.offset, last - line.offset + line.value.size());
+		return window.find(line.value) != std::string_view::npos;
+	}
+	for (size_t position = line.offset; position <= last; position++)
 		if (matches_at(content, position, line))
 			return true;
 	return false;
@@ -236,36 +228,37 @@ static bool matches_line(std::string_view content, const FreedesktopMagic::Match
 
 // Whether the line at `index` matches together with one of the lines
 // indented under it; `*next` becomes the index after its subtree.
-static bool matches_tree(std::string_view content, const std::vector<FreedesktopMagic::Matchlet>& lines,
-	size_t index, size_t* next)
+static bool matches_tree(std::string_view content, const FreedesktopMagic::Matchlet* lines,
+	size_t count, size_t index, size_t* next)
 {
 	const int indent = lines[index].indent;
-	bool matched = matches_line(content, lines[index]);
-	size_t child = index + 1;
+	const bool matched = matches_line(content, lines[index]);
 	bool anyChild = false;
 	bool childMatched = false;
-	while (child < lines.size() && lines[child].indent > indent) {
+	size_t child = index + 1;
+	while (child < count && lines[child].indent > indent) {
+		size_t after = child + 1;
 		if (lines[child].indent == indent + 1) {
 			anyChild = true;
-			size_t after;
-			if (matched && !childMatched && matches_tree(content, lines, child, &after))
-				childMatched = true;
+			if (matched && !childMatched)
+				childMatched = matches_tree(content, lines, count, child, &after);
 		}
-		child++;
+		child = std::max(after, child + 1);
 	}
 	*next = child;
 	return matched && (!anyChild || childMatched);
 }
 
-static bool section_matches(std::string_view content, const FreedesktopMagic::Section& section)
+bool FreedesktopMagic::_Matches(const Section& section, std::string_view content) const
 {
-	for (size_t index = 0; index < section.lines.size();) {
-		if (section.lines[index].indent != 0) {
+	const Matchlet* lines = fLines.data() + section.first;
+	for (size_t index = 0; index < section.count;) {
+		if (lines[index].indent != 0) {
 			index++;
 			continue;
 		}
 		size_t next;
-		if (matches_tree(content, section.lines, index, &next))
+		if (matches_tree(content, lines, section.count, index, &next))
 			return true;
 		index = next;
 	}
@@ -275,16 +268,16 @@ static bool section_matches(std::string_view content, const FreedesktopMagic::Se
 std::vector<FreedesktopMagic::Match> FreedesktopMagic::Identify(ContentWindow* content) const
 {
 	std::vector<Match> matches;
-	std::string_view bytes = content->Head(ContentWindow::kLimit);
 	std::string root = RootType(content);
 	if (!root.empty())
 		matches.push_back({root, kRootPriority, -1});
+	std::string_view bytes = content->Head(fExtent);
 	for (size_t i = 0; i < fSections.size(); i++) {
 		const Section& section = fSections[i];
 		bool known = std::any_of(matches.begin(), matches.end(),
 			[&](const Match& match) { return match.type == section.type; });
-		if (!known && section_matches(bytes, section))
-			matches.push_back({section.type, section.priority, static_cast<int>(i)});
+		if (!known && _Matches(section, bytes))
+			matches.push_back({std::string(section.type), section.priority, static_cast<int>(i)});
 	}
 	std::stable_sort(matches.begin(), matches.end(),
 		[](const Match& a, const Match& b) { return a.priority > b.priority; });
@@ -293,17 +286,20 @@ std::vector<FreedesktopMagic::Match> FreedesktopMagic::Identify(ContentWindow* c
 
 static bool same_test(const FreedesktopMagic::Matchlet& a, const FreedesktopMagic::Matchlet& b)
 {
-	return a.offset == b.offset && a.range == b.range && a.value == b.value && a.mask == b.mask;
+	return a.offset == b.offset && a.range == b.range && a.value == b.value && a.mask == b.mask
+		&& a.wordSize == b.wordSize;
 }
 
 bool FreedesktopMagic::SaysMoreThan(const Match& match, const std::string& type) const
 {
 	if (match.section < 0)
 		return true;
-	for (const Matchlet& line : fSections[match.section].lines) {
+	const Section& matched = fSections[match.section];
+	for (size_t i = matched.first; i < matched.first + matched.count; i++) {
 		bool tested = std::any_of(fSections.begin(), fSections.end(), [&](const Section& other) {
-			return other.type == type && std::any_of(other.lines.begin(), other.lines.end(),
-				[&](const Matchlet& known) { return same_test(line, known); });
+			return other.type == type && std::any_of(fLines.begin() + other.first,
+				fLines.begin() + other.first + other.count,
+				[&](const Matchlet& known) { return same_test(fLines[i], known); });
 		});
 		if (!tested)
 			return true;
@@ -323,12 +319,14 @@ FreedesktopMagic::Verdict FreedesktopMagic::Test(const std::string& type,
 	bool hasRules = _HasRootRule(type);
 	if (hasRules && RootType(content) == type)
 		return Verdict::kMatches;
-	std::string_view bytes = content->Head(ContentWindow::kLimit);
+	std::string_view bytes;
 	for (const Section& section : fSections) {
-		if (section.type != type || section.lines.empty() || section.priority < minimumPriority)
+		if (section.type != type || section.count == 0 || section.priority < minimumPriority)
 			continue;
 		hasRules = true;
-		if (section_matches(bytes, section))
+		if (bytes.empty())
+			bytes = content->Head(fExtent);
+		if (_Matches(section, bytes))
 			return Verdict::kMatches;
 	}
 	return hasRules ? Verdict::kContradicts : Verdict::kNoRules;
@@ -358,8 +356,12 @@ static void XMLCALL root_start(void* data, const XML_Char* name, const XML_Char*
 
 std::string FreedesktopMagic::RootType(ContentWindow* content) const
 {
-	std::string_view bytes = content->Head(ContentWindow::kLimit);
-	if (fRoots.empty() || bytes.empty() || bytes.size() > INT_MAX)
+	if (fRoots.empty())
+		return "";
+	std::string_view bytes = content->Head(kRootExtent);
+	// Markup starts with "<", perhaps after a byte-order mark or blanks.
+	size_t start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+	if (start == std::string_view::npos || bytes[start] != '<')
 		return "";
 	RootParse parse;
 	parse.parser = XML_ParserCreateNS(nullptr, ' ');

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ContentWindow;
@@ -53,16 +54,35 @@ public:
 	// XML the database has a root for.
 	std::string RootType(ContentWindow* content) const;
 
-	struct Matchlet;
-	struct Section;
+	// One line of a section, read in place from the file's bytes.
+	struct Matchlet {
+		int indent;
+		size_t offset;
+		size_t range;
+		std::string_view value;
+		std::string_view mask;  // empty: all bits
+		size_t wordSize;
+	};
+
+	struct Section {
+		int priority;
+		std::string_view type;
+		size_t first;  // its lines in fLines
+		size_t count;
+	};
 
 private:
-
-	void _ReadMagic(const std::string& path, std::vector<std::string>* defined);
+	void _ReadMagic(const std::string& path, size_t earlierSections);
 	void _ReadNamespaces(const std::string& path);
 	bool _HasRootRule(const std::string& type) const;
+	bool _Matches(const Section& section, std::string_view content) const;
 
+	// The files as read; sections and lines point into them.
+	std::vector<std::string> fFiles;
 	std::vector<Section> fSections;
+	std::vector<Matchlet> fLines;
+	// How far into a file the furthest rule looks.
+	size_t fExtent;
 	struct Root {
 		std::string namespaceURI;
 		std::string localName;

@@ -9,7 +9,7 @@
 namespace detection {
 
 static const char* const kPlainText = "text/plain";
-static const char* const kZip = "application/zip";
+static const char* const kOctetStream = "application/octet-stream";
 
 // The database's own magic for content libmagic found nothing in is
 // trusted only where it tests more than a byte or two: measured on the
@@ -19,8 +19,7 @@ static constexpr int kBinaryFloor = 50;
 
 static bool names_no_format(const std::string& type)
 {
-	return type.empty() || IsUniversal(type) || type == "inode/x-empty"
-		|| type == "application/x-empty";
+	return type.empty() || type == kPlainText || type == kOctetStream;
 }
 
 // A match of the database's magic that says more than libmagic's type.
@@ -31,7 +30,7 @@ static bool refines(const FreedesktopMagic::Match& match, const std::string& can
 		return false;
 	if (detected == kPlainText)
 		return IsTextual(candidate) && match.priority >= kTextFloor;
-	if (IsUniversal(detected))
+	if (detected == kOctetStream)
 		return !IsTextual(candidate) && match.priority >= kBinaryFloor;
 	return IsSubclass(candidate, detected)
 		&& FreedesktopMagic::Default().SaysMoreThan(match, detected);
@@ -47,16 +46,43 @@ static std::string by_database_magic(const std::string& detected, ContentWindow*
 	return "";
 }
 
+// The types libmagic stops at where the content says more: containers and
+// generic markup (measured on the accuracy corpora: what libmagic names the
+// files whose own format the database's magic or root elements name). Other
+// types the database files subtypes under (C, JSON, TIFF) libmagic names as
+// well as the database can, and take the usual path: no second opinion.
+static const char* const kGenericTypes[] = {
+	"text/plain", "application/octet-stream",
+	"application/gzip", "application/x-bzip", "application/x-xz", "application/zstd",
+	"application/x-lzma", "application/x-lzip", "application/x-lz4",
+	"application/ogg", "audio/ogg", "video/ogg",
+	"video/x-matroska", "video/webm", "application/vnd.ms-asf", "application/x-riff",
+	"application/xml", "text/html",
+};
+
+static bool is_generic(const std::string& type)
+{
+	for (const char* generic : kGenericTypes)
+		if (type == generic)
+			return true;
+	return false;
+}
+
+static bool is_zip(ContentWindow* content)
+{
+	return content->Head(4) == std::string_view("PK\x03\x04", 4);
+}
+
 static std::string second_opinion(const std::string& detected, int fd, ContentWindow* content)
 {
 	std::string found;
-	if (detected == kZip || IsSubclass(detected, kZip))
+	if (is_zip(content))
 		found = ZipDeclaredType(fd);
 	if (found.empty())
 		found = CompressedTarType(detected, fd);
 	if (found.empty())
 		found = MediaTypeByStreams(detected, content);
-	if (found.empty() && (IsUniversal(detected) || HasSubtypes(detected)))
+	if (found.empty() && is_generic(detected))
 		found = by_database_magic(detected, content);
 	return found.empty() ? detected : found;
 }
