@@ -88,7 +88,7 @@ std::string ZipDeclaredType(int fd)
 {
 	ArchiveReader zip(fd, ArchiveReader::Kind::kZip);
 	std::string declared, office;
-	bool javaManifest = false, androidManifest = false;
+	bool javaManifest = false, javaClasses = false, androidManifest = false;
 	std::string path;
 	while (zip.NextMember(&path)) {
 		if (path == "mimetype" && declared.empty())
@@ -99,6 +99,8 @@ std::string ZipDeclaredType(int fd)
 			androidManifest = true;
 		else if (path == "META-INF/MANIFEST.MF")
 			javaManifest = true;
+		else if (path.size() > 6 && path.compare(path.size() - 6, 6, ".class") == 0)
+			javaClasses = true;
 	}
 	if (!declared.empty())
 		return declared;
@@ -106,7 +108,7 @@ std::string ZipDeclaredType(int fd)
 		return office;
 	if (androidManifest)
 		return zip_format("application/vnd.android.package-archive");
-	return javaManifest ? zip_format("application/x-java-archive") : "";
+	return javaManifest || javaClasses ? zip_format("application/x-java-archive") : "";
 }
 
 // Measured on archives made with tar, gzip, bzip2, xz, zstd, lz4 and lzip:
@@ -279,6 +281,32 @@ std::string MediaTypeByStreams(const std::string& type, ContentWindow* content)
 		return kinds.audio > 0 ? row.audio : "";
 	}
 	return "";
+}
+
+// An ID3v2 tag's size is four bytes of seven bits each, after its header.
+static size_t id3_tag_size(std::string_view bytes)
+{
+	if (bytes.size() < 10 || bytes.substr(0, 3) != "ID3")
+		return 0;
+	size_t size = 0;
+	for (int i = 6; i < 10; i++)
+		size = (size << 7) | (static_cast<unsigned char>(bytes[i]) & 0x7F);
+	return 10 + size;
+}
+
+std::string MpegAudioLayerType(const std::string& type, ContentWindow* content)
+{
+	if (type != "audio/mpeg")
+		return "";
+	std::string_view bytes = content->Head(ContentWindow::kLimit);
+	size_t at = id3_tag_size(bytes);
+	if (at + 2 > bytes.size())
+		return "";
+	unsigned char first = bytes[at];
+	unsigned char second = bytes[at + 1];
+	// Eleven sync bits, then version (2 bits), then layer: 10 is layer II.
+	bool frame = first == 0xFF && (second & 0xE0) == 0xE0;
+	return frame && ((second >> 1) & 0x3) == 0x2 && IsKnown("audio/mp2") ? "audio/mp2" : "";
 }
 
 }  // namespace detection

@@ -307,6 +307,16 @@ bool FreedesktopMagic::SaysMoreThan(const Match& match, const std::string& type)
 	return false;
 }
 
+bool FreedesktopMagic::TestsAtLeast(const Match& match, size_t length) const
+{
+	if (match.section < 0)
+		return true;
+	const Section& matched = fSections[match.section];
+	return std::all_of(fLines.begin() + matched.first,
+		fLines.begin() + matched.first + matched.count,
+		[&](const Matchlet& line) { return line.indent > 0 || line.value.size() >= length; });
+}
+
 bool FreedesktopMagic::_HasRootRule(const std::string& type) const
 {
 	return std::any_of(fRoots.begin(), fRoots.end(),

@@ -49,6 +49,8 @@ public:
 	// own rules tests: a subtype whose magic is its parent's alone (Ogg
 	// audio and video alike are "OggS") says nothing more of the content.
 	bool SaysMoreThan(const Match& match, const std::string& type) const;
+	// Whether each of the rules that matched tests `length` bytes at least.
+	bool TestsAtLeast(const Match& match, size_t length) const;
 
 	// The type the content's XML root element names, or "" when it is no
 	// XML the database has a root for.

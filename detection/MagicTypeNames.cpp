@@ -38,9 +38,11 @@ static constexpr MagicTypeName kTypeNames[] = {
 };
 
 // libmagic names all PostScript application/postscript; only its description
-// says "type EPS" of Encapsulated PostScript.
+// says "type EPS" of Encapsulated PostScript. It knows Creative Labs' voice
+// files by name only, and names their type "audio/x-unknown".
 static constexpr MagicRefinement kRefinements[] = {
 	{"application/postscript", ", type EPS", "image/x-eps"},
+	{"audio/x-unknown", "Creative Labs voice data", "audio/x-voc"},
 };
 
 std::span<const MagicTypeName> magic_type_names()
@@ -61,10 +63,19 @@ std::span<const MagicRefinement> magic_refinements()
 	return kRefinements;
 }
 
-const MagicRefinement* refinement_for_magic_type(const char* magicType)
+bool has_refinements(const char* magicType)
 {
 	for (const MagicRefinement& refinement : kRefinements)
 		if (strcmp(refinement.magic, magicType) == 0)
-			return &refinement;
-	return nullptr;
+			return true;
+	return false;
+}
+
+const char* refined_magic_type(const char* magicType, const char* description)
+{
+	for (const MagicRefinement& refinement : kRefinements)
+		if (strcmp(refinement.magic, magicType) == 0
+			&& strstr(description, refinement.marker) != nullptr)
+			return refinement.database;
+	return magicType;
 }

@@ -27,5 +27,9 @@ struct MagicRefinement {
 };
 
 std::span<const MagicRefinement> magic_refinements();
-// The refinement of a name as libmagic gives it; null when there is none.
-const MagicRefinement* refinement_for_magic_type(const char* magicType);
+// Whether a name as libmagic gives it has refinements, worth asking
+// libmagic for its description.
+bool has_refinements(const char* magicType);
+// The type that the description picks for the name; the name itself when
+// none does.
+const char* refined_magic_type(const char* magicType, const char* description);

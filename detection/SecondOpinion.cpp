@@ -6,6 +6,9 @@
 #include "MagicTypeNames.h"
 #include "TypeRelations.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace detection {
 
 static const char* const kPlainText = "text/plain";
@@ -22,25 +25,41 @@ static bool names_no_format(const std::string& type)
 	return type.empty() || type == kPlainText || type == kOctetStream;
 }
 
-// A match of the database's magic that says more than libmagic's type.
+// Text content under a binary format's magic: only where the rules test a
+// few bytes at least ("[playlist]", not "BM").
+static constexpr size_t kTextAsFormatBytes = 4;
+
+// A match of the database's magic that says more than libmagic's type,
+// whose own best match (if any) ranks `detectedPriority`: a subtype that
+// tests more than the type does, or where the database itself ranks its
+// rule above the type's (KOffice's gzip, a playlist libmagic calls HTML),
+// never the type's own ancestors.
 static bool refines(const FreedesktopMagic::Match& match, const std::string& candidate,
-	const std::string& detected)
+	const std::string& detected, int detectedPriority)
 {
+	const FreedesktopMagic& magic = FreedesktopMagic::Default();
 	if (candidate == detected)
 		return false;
 	if (detected == kPlainText)
-		return IsTextual(candidate) && match.priority >= kTextFloor;
+		return match.priority >= kTextFloor && (IsTextual(candidate)
+			|| (match.priority >= kBinaryFloor && magic.TestsAtLeast(match, kTextAsFormatBytes)));
 	if (detected == kOctetStream)
 		return !IsTextual(candidate) && match.priority >= kBinaryFloor;
-	return IsSubclass(candidate, detected)
-		&& FreedesktopMagic::Default().SaysMoreThan(match, detected);
+	if (IsSubclass(detected, candidate) || !magic.SaysMoreThan(match, detected))
+		return false;
+	return IsSubclass(candidate, detected) || match.priority > detectedPriority;
 }
 
 static std::string by_database_magic(const std::string& detected, ContentWindow* content)
 {
-	for (const FreedesktopMagic::Match& match : FreedesktopMagic::Default().Identify(content)) {
+	std::vector<FreedesktopMagic::Match> matches = FreedesktopMagic::Default().Identify(content);
+	int detectedPriority = -1;
+	for (const FreedesktopMagic::Match& match : matches)
+		if (Canonical(match.type) == detected)
+			detectedPriority = std::max(detectedPriority, match.priority);
+	for (const FreedesktopMagic::Match& match : matches) {
 		std::string candidate = Canonical(match.type);
-		if (refines(match, candidate, detected) && IsKnown(candidate))
+		if (refines(match, candidate, detected, detectedPriority) && IsKnown(candidate))
 			return candidate;
 	}
 	return "";
@@ -57,7 +76,7 @@ static const char* const kGenericTypes[] = {
 	"application/x-lzma", "application/x-lzip", "application/x-lz4",
 	"application/ogg", "audio/ogg", "video/ogg",
 	"video/x-matroska", "video/webm", "application/vnd.ms-asf", "application/x-riff",
-	"application/xml", "text/html",
+	"audio/x-aiff", "application/xml", "text/html",
 };
 
 static bool is_generic(const std::string& type)
@@ -78,12 +97,14 @@ static std::string second_opinion(const std::string& detected, int fd, ContentWi
 	std::string found;
 	if (is_zip(content))
 		found = ZipDeclaredType(fd);
+	if (found.empty() && is_generic(detected))
+		found = by_database_magic(detected, content);
 	if (found.empty())
 		found = CompressedTarType(detected, fd);
 	if (found.empty())
 		found = MediaTypeByStreams(detected, content);
-	if (found.empty() && is_generic(detected))
-		found = by_database_magic(detected, content);
+	if (found.empty())
+		found = MpegAudioLayerType(detected, content);
 	return found.empty() ? detected : found;
 }
 

@@ -474,10 +474,10 @@ TEST_F(FamilyTest, RuleTwoKeepsWhatTheContentConfirms)
 		{"StarOffice template", ZipOf({{"mimetype", "application/vnd.sun.xml.writer.template"},
 			{"content.xml", "<office:document-content/>\n"}}), "document.stw", "document.stw",
 			"application/vnd.sun.xml.writer.template"},
-		{"KOffice", KOfficeBytes(), "letter.kwd", "letter.kwd", "application/x-compressed-tar"},
+		{"KOffice", KOfficeBytes(), "letter.kwd", "letter.kwd", "application/x-kword"},
 		{"ringtone", ReadFile(kDetection + "ringtone.m4r"), "ringtone.m4r", "ringtone.m4r",
 			"audio/mp4"},
-		{"Windows Media playlist", kPlaylist, "mix.wpl", "mix.wpl", "text/html"},
+		{"Windows Media playlist", kPlaylist, "mix.wpl", "mix.wpl", "application/vnd.ms-wpl"},
 		// Normalised where the database lists the name for the type, not first.
 		{"JPEG", JpegBytes(), "photo.jpeg", "photo.jpg", "image/jpeg"},
 		{"gzip'd tar", TarOf("-z"), "notes.tgz", "notes.tar.gz", "application/x-compressed-tar"},
@@ -532,6 +532,11 @@ TEST_F(FamilyTest, RuleFourLooksIntoContainers)
 		{"Atom", kAtom, "news", "news.atom", "application/atom+xml"},
 		{"XHTML", kXhtml, "page", "page.xhtml", "application/xhtml+xml"},
 		{"systemd unit", kUnit, "backup", "backup.service", "text/x-systemd-unit"},
+		// Where the database ranks its own rule above the generic type's.
+		{"KOffice", KOfficeBytes(), "letter", "letter.kwd", "application/x-kword"},
+		{"Windows Media playlist", kPlaylist, "mix", "mix.wpl", "application/vnd.ms-wpl"},
+		{"JAR of classes alone", ZipOf({{"org/x/Main.class", "\xca\xfe\xba\xbe"}}), "library",
+			"library.jar", "application/x-java-archive"},
 	});
 }
 

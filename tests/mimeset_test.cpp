@@ -261,14 +261,15 @@ TEST(MagicTypeNames, EachRowNamesADatabaseType)
 	EXPECT_STREQ(database_name_for_magic_type("image/png"), "image/png");
 }
 
-TEST(MagicTypeNames, EachRefinementNamesADatabaseSubtype)
+TEST(MagicTypeNames, EachRefinementNamesADatabaseType)
 {
 	ASSERT_FALSE(magic_refinements().empty());
 	for (const MagicRefinement& row : magic_refinements()) {
-		EXPECT_TRUE(BMimeType(row.magic).IsInstalled()) << row.magic;
 		EXPECT_TRUE(BMimeType(row.database).IsInstalled()) << row.database;
-		EXPECT_TRUE(BMimeType(row.database).IsSubclassOf(row.magic)) << row.database;
-		EXPECT_EQ(refinement_for_magic_type(row.magic), &row);
+		EXPECT_TRUE(has_refinements(row.magic)) << row.magic;
+		std::string description = std::string("data, ") + row.marker + ", more";
+		EXPECT_STREQ(refined_magic_type(row.magic, description.c_str()), row.database);
+		EXPECT_STREQ(refined_magic_type(row.magic, "data"), row.magic);
 	}
-	EXPECT_EQ(refinement_for_magic_type("image/png"), nullptr);
+	EXPECT_FALSE(has_refinements("image/png"));
 }

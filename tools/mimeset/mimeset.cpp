@@ -112,12 +112,11 @@ static bool has_type(const BNode& node, const char* path, bool* error)
 // description of the content picks one.
 static void refine_type(magic_t cookie, int fd, std::string* type)
 {
-	const MagicRefinement* refinement = refinement_for_magic_type(type->c_str());
-	if (refinement == nullptr || magic_setflags(cookie, MAGIC_ERROR) != 0)
+	if (!has_refinements(type->c_str()) || magic_setflags(cookie, MAGIC_ERROR) != 0)
 		return;
 	const char* description = magic_descriptor(cookie, fd);
-	if (description != nullptr && strstr(description, refinement->marker) != nullptr)
-		*type = refinement->database;
+	if (description != nullptr)
+		*type = refined_magic_type(type->c_str(), description);
 }
 
 // libmagic's type for the content; false after saying why.
