@@ -9,14 +9,16 @@ namespace detection {
 
 static const char* const kPlainText = "text/plain";
 static const char* const kOctetStream = "application/octet-stream";
-// Families whose members libmagic tells apart by hints the content does
-// not reliably hold, measured on real files: C and C++ by a few keywords
-// (C headers carry them too; the database files C++ under C), the MPEG-4
-// files by their major brand (an iPod ringtone says "M4A ", the database
-// files ringtones under video).
+// Families whose members a name may stand for one another, measured on
+// real files. libmagic tells C from C++ by a few keywords that C headers
+// carry too (the database files C++ under C), and MPEG-4 files by their
+// major brand (an iPod ringtone says "M4A ", the database files ringtones
+// under video). A favicon.ico that holds a PNG is how the web serves icons:
+// browsers and icon loaders take either.
 static const std::vector<std::vector<const char*>> kFamilies = {
 	{"text/x-csrc", "text/x-chdr", "text/x-c++src", "text/x-c++hdr"},
 	{"video/mp4", "audio/mp4", "audio/x-m4r", "audio/x-m4b"},
+	{"image/vnd.microsoft.icon", "image/png"},
 };
 
 static bool same_family(const std::string& a, const std::string& b)

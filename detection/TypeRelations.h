@@ -15,10 +15,10 @@ std::string Canonical(const std::string& type);
 // Whether `type` lies under `ancestor` in the database's tree.
 bool IsSubclass(const std::string& type, const std::string& ancestor);
 
-// The same for judging names, where the types of one family that libmagic
-// cannot tell apart by content also count as under each other (see
-// kFamilies in TypeRelations.cpp): a .h that libmagic calls C++, a .m4r
-// ringtone it calls M4A audio, keep their names.
+// The same for judging names, where the types of one family also count as
+// under each other (see kFamilies in TypeRelations.cpp): a .h that libmagic
+// calls C++, a .m4r ringtone it calls M4A audio, a favicon.ico holding a
+// PNG keep their names.
 bool IsUnder(const std::string& type, const std::string& ancestor);
 
 // Text of any kind: text/plain or a type under it.

@@ -477,6 +477,7 @@ TEST_F(FamilyTest, RuleTwoKeepsWhatTheContentConfirms)
 		{"KOffice", KOfficeBytes(), "letter.kwd", "letter.kwd", "application/x-kword"},
 		{"ringtone", ReadFile(kDetection + "ringtone.m4r"), "ringtone.m4r", "ringtone.m4r",
 			"audio/mp4"},
+		{"favicon", PngBytes(), "favicon.ico", "favicon.ico", "image/png"},
 		{"Windows Media playlist", kPlaylist, "mix.wpl", "mix.wpl", "application/vnd.ms-wpl"},
 		// Normalised where the database lists the name for the type, not first.
 		{"JPEG", JpegBytes(), "photo.jpeg", "photo.jpg", "image/jpeg"},
