@@ -445,6 +445,10 @@ const char* const kXhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 	"<body><p>Hello</p></body></html>\n";
 const char* const kUnit = "[Unit]\nDescription=Backup\n\n[Service]\nType=oneshot\n"
 	"ExecStart=/usr/bin/true\n\n[Install]\nWantedBy=multi-user.target\n";
+const char* const kMediaLink = "<?xml version=\"1.0\"?>\n"
+	"<?quicktime type=\"application/x-quicktime-media-link\"?>\n<embed src=\"clip.mov\"/>\n";
+const char* const kDesktopEntry = "[Desktop Entry]\nType=Application\nName=Editor\n"
+	"Exec=editor %F\n";
 const char* const kPlaylist = "<?wpl version=\"1.0\"?>\n<smil><head><title>Mix</title></head>"
 	"<body><seq><media src=\"song.wma\"/></seq></body></smil>\n";
 
@@ -479,6 +483,8 @@ TEST_F(FamilyTest, RuleTwoKeepsWhatTheContentConfirms)
 			"audio/mp4"},
 		{"favicon", PngBytes(), "favicon.ico", "favicon.ico", "image/png"},
 		{"Windows Media playlist", kPlaylist, "mix.wpl", "mix.wpl", "application/vnd.ms-wpl"},
+		{"QuickTime media link", kMediaLink, "clip.qtl", "clip.qtl",
+			"application/x-quicktime-media-link"},
 		// Normalised where the database lists the name for the type, not first.
 		{"JPEG", JpegBytes(), "photo.jpeg", "photo.jpg", "image/jpeg"},
 		{"gzip'd tar", TarOf("-z"), "notes.tgz", "notes.tar.gz", "application/x-compressed-tar"},
@@ -536,6 +542,9 @@ TEST_F(FamilyTest, RuleFourLooksIntoContainers)
 		// Where the database ranks its own rule above the generic type's.
 		{"KOffice", KOfficeBytes(), "letter", "letter.kwd", "application/x-kword"},
 		{"Windows Media playlist", kPlaylist, "mix", "mix.wpl", "application/vnd.ms-wpl"},
+		{"QuickTime media link", kMediaLink, "clip", "clip.qtl",
+			"application/x-quicktime-media-link"},
+		{"desktop entry", kDesktopEntry, "editor", "editor.desktop", "application/x-desktop"},
 		{"JAR of classes alone", ZipOf({{"org/x/Main.class", "\xca\xfe\xba\xbe"}}), "library",
 			"library.jar", "application/x-java-archive"},
 	});
