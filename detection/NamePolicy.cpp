@@ -8,6 +8,7 @@
 #include <MimeType.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <strings.h>
 #include <vector>
@@ -135,16 +136,48 @@ bool names_a_supertype(const std::vector<NameMatch>& matches, const std::string&
 	});
 }
 
-// The database's own rules for a type the name says match the content.
+// The media of pictures, sounds, films and fonts: a type of one of them
+// that the database has no rules for is a format of its own that nothing
+// can test, not a name of any kind of file.
+bool is_media_kind(const std::string& type)
+{
+	for (const char* media : {"image/", "audio/", "video/", "font/"})
+		if (type.compare(0, strlen(media), media) == 0)
+			return true;
+	return false;
+}
+
+bool same_media(const std::string& a, const std::string& b)
+{
+	return a.substr(0, a.find('/')) == b.substr(0, b.find('/'));
+}
+
+// The database's own rules for a type the name says match the content, or
+// the name says a format of the same media that the database cannot test
+// (a Sun raster image named .ras, which the database gives only to CMU's
+// raster format, without rules).
 bool content_fits_name(const std::vector<NameMatch>& matches, const std::string& detected,
 	ContentWindow* content)
 {
 	if (content->Failed())
 		return false;
 	return std::any_of(matches.begin(), matches.end(), [&](const NameMatch& match) {
-		return test_with_ancestors(Canonical(match.type), detected, content)
-			== FreedesktopMagic::Verdict::kMatches;
+		const std::string type = Canonical(match.type);
+		FreedesktopMagic::Verdict verdict = test_with_ancestors(type, detected, content);
+		return verdict == FreedesktopMagic::Verdict::kMatches
+			|| (verdict == FreedesktopMagic::Verdict::kNoRules && is_media_kind(type)
+				&& same_media(type, detected));
 	});
+}
+
+// An extension the database knows no type by is the user's or a program's
+// own name (places.db, report.final), not a claim about the format: it
+// stays. Not the bare dot, nor a name that is all extension, which the
+// extension rule renames whole.
+bool unknown_extension(const std::vector<NameMatch>& matches, const std::string& name,
+	const std::string& extension)
+{
+	return matches.empty() && extension.size() > 1 && name.size() > extension.size();
 }
 
 // Text of the text and message media, whatever its kind.
@@ -189,7 +222,8 @@ bool KeepsName(const std::string& name, const std::string& extension,
 		return true;
 	if (lists_detected_type(matches, detected))
 		return false;
-	return names_a_supertype(matches, detected) || content_fits_name(matches, detected, content)
+	return unknown_extension(matches, name, extension) || names_a_supertype(matches, detected)
+		|| content_fits_name(matches, detected, content)
 		|| text_keeps_text(matches, extension, detected, content);
 }
 

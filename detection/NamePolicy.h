@@ -24,10 +24,13 @@ namespace detection {
 // - it names a type the detected one lies under (a .zip holding a .docx,
 //   a .gz holding a tarball): the content confirms it, and saying more
 //   would call a right name wrong;
+// - its extension is one the database knows no type by (places.db): a
+//   program's or the user's own name, not a claim about the format;
 // - the database's own content rules for a type the name says (or, where
 //   that type has none, for the nearest types above it) match the content:
-//   it does not contradict the name (a .ppsx libmagic calls a
-//   presentation, a .kra it calls a ZIP);
+//   it does not contradict the name (a .kwd libmagic calls gzip, a .wpl it
+//   calls HTML); so does a name of a picture, sound, film or font format
+//   the database has no rules for, on content of the same media (.ras);
 // - the detected type is text guessed from its words, not told by a
 //   signature the database's own rules also see, and the name's extension
 //   is one of a textual type or of none at all: text never overrules text

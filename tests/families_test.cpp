@@ -482,6 +482,13 @@ TEST_F(FamilyTest, RuleTwoKeepsWhatTheContentConfirms)
 		{"ringtone", ReadFile(kDetection + "ringtone.m4r"), "ringtone.m4r", "ringtone.m4r",
 			"audio/mp4"},
 		{"favicon", PngBytes(), "favicon.ico", "favicon.ico", "image/png"},
+		// An extension the database knows nothing of is the user's own.
+		{"SQLite", SqliteBytes(), "places.db", "places.db", "application/vnd.sqlite3"},
+		{"PDF", PdfBytes(), "report.final", "report.final", "application/pdf"},
+		// The database gives .ras to CMU's raster format, which it has no
+		// rules for: a Sun raster image keeps the name Sun's tools give it.
+		{"Sun raster", ReadFile(kDetection + "image.ras"), "picture.ras", "picture.ras",
+			"image/x-sun-raster"},
 		{"Windows Media playlist", kPlaylist, "mix.wpl", "mix.wpl", "application/vnd.ms-wpl"},
 		{"QuickTime media link", kMediaLink, "clip.qtl", "clip.qtl",
 			"application/x-quicktime-media-link"},
