@@ -629,8 +629,7 @@ TEST_F(Storage, FindSettingsDirectory)
 		BPath path;
 		ASSERT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path), B_OK);
 		EXPECT_STREQ(path.Path(), c.expected.c_str());
-		EXPECT_FALSE(fs::exists(c.expected));
-		EXPECT_FALSE(fs::exists(home));
+		EXPECT_TRUE(fs::is_directory(c.expected));
 	}
 	// Without HOME, the account's home directory.
 	ScopedVariable configHome("XDG_CONFIG_HOME", nullptr);
@@ -643,17 +642,23 @@ TEST_F(Storage, FindSettingsDirectory)
 	EXPECT_EQ(find_directory(static_cast<directory_which>(1), &path), B_BAD_VALUE);
 }
 
-TEST_F(Storage, FindSettingsDirectoryCreatesOnlyWhenAsked)
+// A fresh account has no ~/.config: the directory is made on first use,
+// asked for or not, so that the settings can be written.
+TEST_F(Storage, FindSettingsDirectoryMakesWhatIsMissing)
 {
-	std::string config = P("deep/config");
-	ScopedVariable configHome("XDG_CONFIG_HOME", config.c_str());
-	BPath path;
-	ASSERT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, true), B_OK);
-	EXPECT_STREQ(path.Path(), config.c_str());
-	struct stat status;
-	ASSERT_EQ(stat(config.c_str(), &status), 0);
-	EXPECT_TRUE(S_ISDIR(status.st_mode));
-	EXPECT_EQ(status.st_mode & 0777, 0700);
+	for (bool createIt : {false, true}) {
+		SCOPED_TRACE(createIt);
+		std::string config = P(createIt ? "asked/config" : "deep/config");
+		ScopedVariable configHome("XDG_CONFIG_HOME", config.c_str());
+		BPath path;
+		ASSERT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, createIt), B_OK);
+		EXPECT_STREQ(path.Path(), config.c_str());
+		struct stat status;
+		ASSERT_EQ(stat(config.c_str(), &status), 0);
+		EXPECT_TRUE(S_ISDIR(status.st_mode));
+		EXPECT_EQ(status.st_mode & 0777, 0700);
+	}
 	ScopedVariable onFile("XDG_CONFIG_HOME", P("file").c_str());
-	EXPECT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, true), B_NOT_A_DIRECTORY);
+	BPath path;
+	EXPECT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path), B_NOT_A_DIRECTORY);
 }
