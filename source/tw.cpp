@@ -11,6 +11,7 @@
 #include "tw.h"
 
 #include "CorrectionRecord.h"
+#include "Leftover.h"
 #include "mouseWin.h"
 #include "twApp.h"
 
@@ -103,7 +104,6 @@ static bool HandleFile(const entry_ref& ref, int8 style)
 		error_check("path.SetTo(&ref)", status);
 		return false;
 	}
-	BString name(ref.name);
 	BFile file;
 	status = file.SetTo(&ref, B_READ_WRITE);
 	if (status != B_OK) {
@@ -112,6 +112,10 @@ static bool HandleFile(const entry_ref& ref, int8 style)
 	}
 	BString oldType;
 	ReadType(&file, &oldType);
+	// Whatever the style: a directory must not stay blocked by a leftover,
+	// which may be this very file.
+	RecoverLeftover(&file, &entry);
+	BString name(entry.Name());
 
 	switch (style) {
 		case kStyleCorrectOrAdd:
@@ -246,15 +250,8 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 	CorrectionRecord record(file, entry);
 	if (!record.Begin(name))
 		return;
-	status_t status = RenameHeldFile(file, entry, kTempName);
-	if (status == B_FILE_EXISTS && RecoverLeftover(entry))
-		status = RenameHeldFile(file, entry, kTempName);
-	if (status != B_OK) {
-		error_check("entry->Rename(.Tailwright-TempFile) ", status);
-		return;
-	}
 
-	status = file->RemoveAttr(kTypeAttribute);
+	status_t status = file->RemoveAttr(kTypeAttribute);
 	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
 		error_check("file->RemoveAttr(BEOS:TYPE) ", status);
 		RenameHeldFile(file, entry, name->String());
