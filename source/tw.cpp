@@ -12,10 +12,10 @@
 
 #include "CorrectionRecord.h"
 #include "Leftover.h"
+#include "SettingsFile.h"
 #include "mouseWin.h"
 #include "twApp.h"
 
-#include <FindDirectory.h>
 #include <MenuItem.h>
 #include <MimeType.h>
 #include <Path.h>
@@ -25,8 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-const char* const kSettingsFileName = "Quenlow.Tailwright";
 
 const char* const kTempName = ".Tailwright-TempFile";
 static const char* const kTypeAttribute = "BEOS:TYPE";
@@ -79,19 +77,6 @@ static int8 SettingsStyle()
 	if (settings.FindInt8("CorrectionStyle", &style) != B_OK)
 		return kStyleCorrectOrAdd;
 	return style;
-}
-
-void ReadSettings(BMessage* settings)
-{
-	BPath directory;
-	if (find_directory(B_COMMON_SETTINGS_DIRECTORY, &directory, false, NULL) != B_OK)
-		return;
-	BPath path;
-	path.SetTo(directory.Path(), kSettingsFileName, false);
-	BFile file;
-	if (file.SetTo(path.Path(), B_READ_ONLY) != B_OK)
-		return;
-	settings->Unflatten(&file);
 }
 
 // One file of a job; false ends the job early.
