@@ -48,15 +48,12 @@ TEST_F(AddonTest, AFileThatCannotBeOpenedEndsTheJob)
 	for (const char* leaf : {"a.jpg", "b.jpg", "c.jpg"})
 		WriteFile(fFiles / leaf, PngBytes());
 	chmod((fFiles / "b.jpg").c_str(), 0444);
-	std::vector<std::string> asNobody;
-	if (geteuid() == 0) {
-		// Root opens anything: be somebody who can't.
-		asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-		chmod(fFiles.Path().c_str(), 0777);
-		chmod((fFiles / "a.jpg").c_str(), 0666);
-	}
-	ProgramRun run = AddonHost(TEST_BIN_DIR,
-		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, asNobody);
+	// Root opens anything: be somebody who can't.
+	Unprivileged nobody({"Tailwright", "addon-host", "mimeset"});
+	chmod(fFiles.Path().c_str(), 0777);
+	chmod((fFiles / "a.jpg").c_str(), 0666);
+	ProgramRun run = AddonHost(nobody.bin,
+		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, nobody.before);
 	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)B_PERMISSION_DENIED \n");
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(run.exitStatus, 0);
