@@ -73,7 +73,8 @@ status_t CorrectionRecord::_TakeTemporaryName(const BString* name, const char** 
 		*label = kTempRenameLabel;
 		if (RecoverLeftover(fFile, fEntry))
 			continue;
-		if (!TemporaryNameIsHeld(fEntry) || system_time() > deadline)
+		// Held by a live correction, or freed since.
+		if (StrangerHasTemporaryName(fEntry) || system_time() > deadline)
 			return B_FILE_EXISTS;
 		snooze(kRetryDelay);
 	}

@@ -175,12 +175,15 @@ void OldNameRecord::Remove()
 	fSidecar.Unset();
 }
 
-bool TemporaryNameIsHeld(const BEntry* inDirectory)
+// A correction locks its file before the file takes the temporary name and
+// unlocks it only after it is gone from there: a file locked here that still
+// bears the name has no live correction.
+bool StrangerHasTemporaryName(const BEntry* inDirectory)
 {
-	for (const char* leaf : {kTempName, kSidecarName}) {
-		entry_ref ref;
-		if (RefInDirectory(inDirectory, leaf, &ref) == B_OK && IsHeld(ref))
-			return true;
-	}
-	return false;
+	entry_ref ref;
+	if (RefInDirectory(inDirectory, kTempName, &ref) != B_OK)
+		return false;
+	BFile file(&ref, B_READ_ONLY);
+	BEntry entry(&ref);
+	return file.Lock() == B_OK && NamesFile(&entry, &file);
 }

@@ -46,6 +46,6 @@ private:
 	BFile fSidecar;  // open and locked while held
 };
 
-// Whether a live correction holds the temporary name of the entry's
-// directory, or its record beside it.
-bool TemporaryNameIsHeld(const BEntry* inDirectory);
+// Whether a file that no live correction holds bears the temporary name in
+// the entry's directory: somebody's own, or a leftover that cannot go back.
+bool StrangerHasTemporaryName(const BEntry* inDirectory);
