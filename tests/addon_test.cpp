@@ -114,6 +114,18 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(files.Names(), (std::vector<std::string>{"holiday.png", "invoice.pdf"}));
 
+	// The menu entry names the installed program, as a launcher without the
+	// prefix's bin on PATH needs it: run as "Open With" would run it.
+	const std::string entry = ReadFile(prefix / "share/applications/tailwright.desktop");
+	const std::string exec = "\nExec=\"" + prefix / "bin/Tailwright" + "\" --open-with %F\n";
+	EXPECT_NE(entry.find(exec), std::string::npos) << entry;
+	WriteFile(files / "photo.jpeg", JpegBytes());
+	run = RunProgram({prefix / "bin/Tailwright", "--open-with", files / "photo.jpeg"},
+		{"DISPLAY", "PATH=/usr/bin:/bin", "XDG_CONFIG_HOME=" + files.Path() + "/config"});
+	EXPECT_EQ(run.out, kNoType);
+	EXPECT_EQ(files.Names(), (std::vector<std::string>{"config", "holiday.png", "invoice.pdf",
+		"photo.jpg"}));
+
 	std::string listing = RunShell("'" TEST_BIN_DIR "/rescomp' --list '" + prefix / "bin/Tailwright'");
 	EXPECT_NE(listing.find("app version 1.0.0 final"), std::string::npos) << listing;
 	EXPECT_NE(listing.find("Extension correcting drop-on-me app"), std::string::npos);
