@@ -69,25 +69,13 @@ static status_t locked_rename(int directoryFd, const char* from, const char* to)
 	return B_OK;
 }
 
-static bool knows_no_links(int error)
-{
-	return error == EPERM || error == ENOTSUP || error == ENOSYS;
-}
-
 static status_t rename_once(int directoryFd, const char* from, const char* to)
 {
 	if (sys::renameat2(directoryFd, from, directoryFd, to, RENAME_NOREPLACE) == 0)
 		return B_OK;
 	if (errno != EINVAL && errno != ENOSYS)
 		return status_from_errno(errno);
-	if (sys::linkat(directoryFd, from, directoryFd, to, 0) != 0)
-		return knows_no_links(errno) ? locked_rename(directoryFd, from, to) : status_from_errno(errno);
-	if (sys::unlinkat(directoryFd, from, 0) != 0) {
-		int error = errno;
-		sys::unlinkat(directoryFd, to, 0);
-		return status_from_errno(error);
-	}
-	return B_OK;
+	return locked_rename(directoryFd, from, to);
 }
 
 // The new name may be the file itself: it moves away first and comes back
