@@ -1,5 +1,6 @@
 // Corrections cut short: a file left under the temporary name by a killed
 // correction goes back to its recorded name, and only such a file does.
+#include "InterruptedCorrection.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 
@@ -11,11 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -150,62 +146,23 @@ TEST(Recovery, EveryStyleBringsALeftoverBackBesideATakenName)
 	}
 }
 
-// A copy of the program without its mimeset, so that a stand-in detector
-// found on PATH runs instead: one that blocks until the test kills it all.
 class KilledCorrection : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		CopyPrograms(fPrefix.Path(), {"Tailwright", "addon-host"});
-		std::filesystem::create_directories(fPrefix / "detector");
-		mkfifo((fPrefix / "never").c_str(), 0600);
-		WriteFile(fPrefix / "detector/mimeset", "#!/bin/sh\n: > \"" + fPrefix / "started"
-			+ "\"\nexec cat \"" + fPrefix / "never" + "\"\n");
-		chmod((fPrefix / "detector/mimeset").c_str(), 0755);
-	}
-
-	// Starts the add-on on `path` in a process group of its own, waits until
-	// the detector runs, and kills the whole group.
-	void CorrectAndKill(const std::string& path)
-	{
-		std::vector<std::string> argv = {fPrefix / "bin/addon-host", fPrefix / "bin/Tailwright", path};
-		std::vector<std::string> variables = changed_environment({
-			"PATH=" + fPrefix / "detector" + ":/usr/bin:/bin", "XDG_CONFIG_HOME=" + fPrefix.Path()});
-		std::vector<char*> args = pointers(argv);
-		std::vector<char*> envp = pointers(variables);
-		pid_t child = fork();
-		if (child == 0) {
-			setpgid(0, 0);
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, STDOUT_FILENO);
-			dup2(null, STDERR_FILENO);
-			execve(args[0], args.data(), envp.data());
-			_exit(127);
-		}
-		setpgid(child, child);
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (!Exists(fPrefix / "started") && std::chrono::steady_clock::now() < deadline)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		kill(-child, SIGKILL);
-		int status;
-		waitpid(child, &status, 0);
-		ASSERT_TRUE(Exists(fPrefix / "started")) << "the detector never ran";
-	}
-
-	ScratchDirectory fPrefix;
+	InterruptedCorrection fKilled;
 	ScratchDirectory fFiles;
+	ScratchDirectory fSettings;
 };
 
 TEST_F(KilledCorrection, TheNextCorrectionPutsTheFileBack)
 {
 	WriteFile(fFiles / "holiday.jpg", PngBytes());
-	CorrectAndKill(fFiles / "holiday.jpg");
+	ASSERT_TRUE(fKilled.Run(fFiles / "holiday.jpg")) << "the detector never ran";
 	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTemp});
 	EXPECT_EQ(RawAttribute(fFiles / kTemp, "Tailwright:OldName"), std::string("holiday.jpg") + '\0');
 
 	WriteFile(fFiles / "invoice", PdfBytes());
 	ProgramRun run = RunProgram({TEST_BIN_DIR "/addon-host", TEST_BIN_DIR "/Tailwright",
-		fFiles / "invoice"}, {"XDG_CONFIG_HOME=" + fPrefix.Path()});
+		fFiles / "invoice"}, {"XDG_CONFIG_HOME=" + fSettings.Path()});
 	EXPECT_EQ(run.out, kNoType + "Recovered \"holiday.jpg\" from an interrupted correction.\n");
 	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"holiday.jpg", "invoice.pdf"}));
 	EXPECT_EQ(ReadFile(fFiles / "holiday.jpg"), PngBytes());
@@ -216,10 +173,11 @@ TEST_F(KilledCorrection, TheNextCorrectionPutsTheFileBack)
 TEST_F(KilledCorrection, CorrectingTheLeftoverItselfKeepsItsName)
 {
 	WriteFile(fFiles / "holiday photo.jpg", PngBytes());
-	CorrectAndKill(fFiles / "holiday photo.jpg");
+	ASSERT_TRUE(fKilled.Run(fFiles / "holiday photo.jpg")) << "the detector never ran";
 	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTemp});
 
-	const std::vector<std::string> environment = {"DISPLAY", "XDG_CONFIG_HOME=" + fPrefix.Path()};
+	const std::vector<std::string> environment = {"DISPLAY",
+		"XDG_CONFIG_HOME=" + fSettings.Path()};
 	ProgramRun run = RunProgram({TEST_BIN_DIR "/Tailwright", "style:add", fFiles / kTemp},
 		environment);
 	EXPECT_EQ(run.out, kNoType
