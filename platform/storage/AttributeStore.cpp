@@ -16,32 +16,51 @@
 // As much as Linux lets one extended attribute hold.
 static constexpr size_t kMaxValueSize = 65536;
 static constexpr char kSizeField[] = "node:size";
-static constexpr char kTimeField[] = "node:modified";
+static constexpr char kMountField[] = "node:mount";
+static constexpr char kBirthField[] = "node:birth";
+// Linux 6.8 numbers mounts once per boot; older ones reuse the numbers.
+static constexpr unsigned int kUniqueMountId = 0x4000;
 
-// Where a node's attributes are kept, and what the node was like when they
-// were written.
+// Where a node's attributes are kept, and what tells the node from another
+// that takes its device and inode later: its size, the mount it was seen
+// through (a volume mounted again numbers its nodes anew) and, where the
+// file system knows it, when it was made (ext4 gives a deleted file's
+// inode to the next one).
 struct AttributeStore::Place {
 	std::string directory;
 	std::string file;
 	int64 size;
-	int64 modified;
+	int64 mount;
+	int64 birth;
 
 	status_t SetTo(int fd)
 	{
-		struct stat status;
-		if (sys::fstat(fd, &status) != 0)
+		struct statx status;
+		if (sys::statx(fd, "", AT_EMPTY_PATH, STATX_SIZE | STATX_INO | STATX_BTIME
+				| STATX_MNT_ID | kUniqueMountId, &status) != 0) {
 			return status_from_errno(errno);
+		}
 		status_t result = private_runtime_directory("attributes", &directory);
 		if (result != B_OK)
 			return result;
 		char leaf[48];
-		snprintf(leaf, sizeof(leaf), "/%llx-%llx",
-			static_cast<unsigned long long>(status.st_dev),
-			static_cast<unsigned long long>(status.st_ino));
+		snprintf(leaf, sizeof(leaf), "/%x.%x-%llx", status.stx_dev_major, status.stx_dev_minor,
+			static_cast<unsigned long long>(status.stx_ino));
 		file = directory + leaf;
-		size = status.st_size;
-		modified = static_cast<int64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+		size = static_cast<int64>(status.stx_size);
+		mount = (status.stx_mask & (STATX_MNT_ID | kUniqueMountId)) != 0
+			? static_cast<int64>(status.stx_mnt_id) : 0;
+		birth = (status.stx_mask & STATX_BTIME) != 0
+			? status.stx_btime.tv_sec * int64(1000000000) + status.stx_btime.tv_nsec : 0;
 		return B_OK;
+	}
+
+	bool Matches(const BMessage& stamp) const
+	{
+		int64 keptSize, keptMount, keptBirth;
+		return stamp.FindInt64(kSizeField, &keptSize) == B_OK && keptSize == size
+			&& stamp.FindInt64(kMountField, &keptMount) == B_OK && keptMount == mount
+			&& stamp.FindInt64(kBirthField, &keptBirth) == B_OK && keptBirth == birth;
 	}
 
 	// The attributes kept for this node, without the stamp: none when there
@@ -53,14 +72,10 @@ struct AttributeStore::Place {
 			return B_OK;
 		if (in.InitCheck() != B_OK)
 			return in.InitCheck();
-		int64 keptSize, keptTime;
-		if (attributes->Unflatten(&in) != B_OK || attributes->FindInt64(kSizeField, &keptSize) != B_OK
-			|| attributes->FindInt64(kTimeField, &keptTime) != B_OK
-			|| keptSize != size || keptTime != modified) {
+		if (attributes->Unflatten(&in) != B_OK || !Matches(*attributes))
 			attributes->MakeEmpty();
-		}
-		attributes->RemoveName(kSizeField);
-		attributes->RemoveName(kTimeField);
+		for (const char* field : {kSizeField, kMountField, kBirthField})
+			attributes->RemoveName(field);
 		return B_OK;
 	}
 
@@ -79,7 +94,9 @@ struct AttributeStore::Place {
 		if (status == B_OK)
 			status = attributes->AddInt64(kSizeField, size);
 		if (status == B_OK)
-			status = attributes->AddInt64(kTimeField, modified);
+			status = attributes->AddInt64(kMountField, mount);
+		if (status == B_OK)
+			status = attributes->AddInt64(kBirthField, birth);
 		if (status == B_OK)
 			status = attributes->Flatten(&out);
 		if (status == B_OK && sys::renameat(AT_FDCWD, written.c_str(), AT_FDCWD, file.c_str()) != 0)

@@ -5,12 +5,16 @@
 //
 // They live in the user's runtime directory (RuntimeDirectory.h, "attributes"),
 // one file per node named after its device and inode: a flattened BMessage
-// with the node's size and modification time when it was written, and each
-// attribute under "attr:NAME" as its type code (four bytes, big-endian) and
-// its value. A file whose node no longer has that size and time belongs to
-// another file that took the device and inode, or to changed content: it is
-// never read, and the next write replaces it. A node's file goes with its
-// last attribute; the rest goes with the runtime directory.
+// with the node's size, the mount it was seen through and, where the file
+// system knows it, its birth time, all as they were when it was written,
+// and each attribute under "attr:NAME" as its type code (four bytes,
+// big-endian) and its value. A file whose node no longer matches belongs
+// to another file that took the device and inode (a volume mounted again
+// numbers its nodes anew, ext4 reuses a deleted file's inode), or to
+// content of another size: it is never read, and the next write replaces
+// it. Modification times are no guide: fusefat sets a file's to the time
+// it is renamed. A node's file goes with its last attribute; the rest goes
+// with the runtime directory.
 //
 // Writers take the store's lock and replace a node's file whole by a rename;
 // readers need no lock. Any thread may use it.

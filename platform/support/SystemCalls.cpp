@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ constexpr int kCallCount = static_cast<int>(Call::Count);
 
 // The names TAILWRIGHT_FAULTS knows the calls by, in the order of Call.
 constexpr const char* kCallNames[kCallCount] = {
-	"open", "openat", "close", "dup", "read", "write", "fstat", "fstatat",
+	"open", "openat", "close", "dup", "read", "write", "fstat", "fstatat", "statx",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 	"flock", "fsync",
@@ -203,6 +204,12 @@ int fstat(int fd, struct stat* status)
 int fstatat(int directoryFd, const char* path, struct stat* status, int flags)
 {
 	return injected(Call::FstatAt) ? -1 : ::fstatat(directoryFd, path, status, flags);
+}
+
+int statx(int directoryFd, const char* path, int flags, unsigned int mask,
+	struct statx* status)
+{
+	return injected(Call::Statx) ? -1 : ::statx(directoryFd, path, flags, mask, status);
 }
 
 int renameat(int fromFd, const char* from, int toFd, const char* to)

@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 struct passwd;
+struct statx;
 
 namespace sys {
 
@@ -30,6 +31,7 @@ enum class Call {
 	Write,
 	Fstat,
 	FstatAt,
+	Statx,
 	RenameAt,
 	RenameAt2,
 	LinkAt,
@@ -64,6 +66,8 @@ ssize_t read(int fd, void* buffer, size_t size);
 ssize_t write(int fd, const void* buffer, size_t size);
 int fstat(int fd, struct stat* status);
 int fstatat(int directoryFd, const char* path, struct stat* status, int flags);
+int statx(int directoryFd, const char* path, int flags, unsigned int mask,
+	struct statx* status);
 int renameat(int fromFd, const char* from, int toFd, const char* to);
 int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned int flags);
 int linkat(int fromFd, const char* from, int toFd, const char* to, int flags);
