@@ -3,8 +3,10 @@
 #include <SystemCalls.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,12 +33,19 @@ bool HasTool(const std::string& name)
 	return false;
 }
 
-// What a step printed, for saying why it failed.
-std::string Run(const std::vector<std::string>& argv, int* status)
+ProgramRun RunTool(const std::vector<std::string>& argv)
 {
-	ProgramRun run = RunProgram(argv, kToolPath, 30);
-	*status = run.exitStatus;
-	return run.out + run.err;
+	return RunProgram(argv, kToolPath, 30);
+}
+
+// The test process's mounts in a namespace of its own, which dies with the
+// process and its daemons: a test killed by its watchdog leaves no mount
+// behind on the machine.
+void EnterPrivateMounts()
+{
+	static bool entered = unshare(CLONE_NEWNS) == 0
+		&& mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+	(void)entered;
 }
 
 bool IsMounted(const std::string& path)
@@ -64,10 +73,6 @@ TestVolume::TestVolume(Kind kind)
 TestVolume::~TestVolume()
 {
 	_Unmount(false);
-	if (!fLoopDevice.empty()) {
-		int status;
-		Run({"losetup", "-d", fLoopDevice}, &status);
-	}
 }
 
 const char* TestVolume::Name(Kind kind)
@@ -82,8 +87,7 @@ void TestVolume::_Fail(const std::string& why)
 		fUnavailable = std::string(Name(fKind)) + ": " + why;
 }
 
-// A fresh image of the volume's kind; exFAT's FUSE daemon, run by root,
-// takes only a block device, so a loop device stands for the stick.
+// A fresh image of the volume's kind.
 bool TestVolume::_Make()
 {
 	const struct { Kind kind; std::vector<std::string> tools; std::vector<std::string> make; }
@@ -96,6 +100,7 @@ bool TestVolume::_Make()
 		_Fail("needs root and /dev/fuse to mount with FUSE");
 		return false;
 	}
+	EnterPrivateMounts();
 	for (const auto& row : kinds) {
 		if (row.kind != fKind)
 			continue;
@@ -107,41 +112,47 @@ bool TestVolume::_Make()
 		}
 		WriteFile(fImage, "");
 		truncate(fImage.c_str(), 64 << 20);
-		int status;
-		std::string said = Run(row.make, &status);
-		if (status != 0) {
-			_Fail("cannot make the image: " + said);
+		ProgramRun made = RunTool(row.make);
+		if (made.exitStatus != 0) {
+			_Fail("cannot make the image: " + made.out + made.err);
 			return false;
 		}
-	}
-	if (fKind == kExfat) {
-		ProgramRun run = RunProgram({"losetup", "-f", "--show", fImage}, kToolPath, 30);
-		if (run.exitStatus != 0 || run.out.empty()) {
-			_Fail("no loop device: " + run.err);
-			return false;
-		}
-		fLoopDevice = run.out.substr(0, run.out.find('\n'));
 	}
 	return true;
 }
 
 // The daemon in the foreground, as a child of the test, so that it can be
-// waited for and killed by its id.
+// waited for and killed by its id, and dies with the test. exFAT's daemon,
+// run by root, takes only a block device: a loop device stands for the
+// stick, detached as soon as it is in use, so that it goes with the daemon.
 bool TestVolume::_Mount()
 {
+	std::string loop;
+	if (fKind == kExfat) {
+		ProgramRun run = RunTool({"losetup", "-f", "--show", fImage});
+		if (run.exitStatus != 0 || run.out.empty()) {
+			_Fail("no loop device: " + run.err);
+			return false;
+		}
+		loop = run.out.substr(0, run.out.find('\n'));
+	}
 	std::vector<std::string> argv;
 	if (fKind == kFat)
 		argv = {"fusefat", "-f", "-o", "rw+", fImage, Path()};
 	else if (fKind == kExfat)
-		argv = {"mount.exfat-fuse", "-d", fLoopDevice, Path()};
+		argv = {"mount.exfat-fuse", "-d", loop, Path()};
 	else
 		argv = {"ntfs-3g", "-o", "no_detach", fImage, Path()};
 	std::vector<std::string> variables = changed_environment(kToolPath);
 	std::vector<char*> args = pointers(argv);
 	std::vector<char*> envp = pointers(variables);
 	std::string log = fImages / "daemon.log";
+	pid_t parent = getpid();
 	fDaemon = fork();
 	if (fDaemon == 0) {
+		prctl(PR_SET_PDEATHSIG, SIGKILL);
+		if (getppid() != parent)
+			_exit(127);
 		int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 		dup2(out, STDOUT_FILENO);
 		dup2(out, STDERR_FILENO);
@@ -156,6 +167,8 @@ bool TestVolume::_Mount()
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
+	if (!loop.empty())
+		RunTool({"losetup", "-d", loop});
 	if (!IsMounted(Path())) {
 		_Fail("the volume did not mount: " + ReadFile(log));
 		return false;
@@ -165,12 +178,8 @@ bool TestVolume::_Mount()
 
 void TestVolume::_Unmount(bool lazily)
 {
-	int status = 0;
-	if (IsMounted(Path())) {
-		Run({"umount", Path()}, &status);
-		if (status != 0 || lazily)
-			Run({"umount", "-l", Path()}, &status);
-	}
+	if (IsMounted(Path()) && (lazily || RunTool({"umount", Path()}).exitStatus != 0))
+		RunTool({"umount", "-l", Path()});
 	if (fDaemon <= 0)
 		return;
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -58,7 +58,6 @@ private:
 	ScratchDirectory fMountPoint;
 	ScratchDirectory fRuntime;
 	std::string fImage;
-	std::string fLoopDevice;
 	pid_t fDaemon = -1;
 	std::string fUnavailable;
 };

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace testing_files;
 
@@ -188,6 +189,37 @@ TEST_P(VolumeTest, TheProgramsCorrectFilesAsAnywhere)
 	ProgramRun run = Run(job);
 	EXPECT_EQ(run.out, kNoType + kNoType + kNoType);
 	EXPECT_EQ(Names(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+// The record beside the temporary name and the locked renames let two jobs
+// in one directory take turns, as on ext4.
+TEST_P(VolumeTest, TwoJobsAtOnceFinishEveryFile)
+{
+	// Seen with its mimeset reading the PNG under the temporary name as 463
+	// or 49 zero bytes, 2 to 6 files in 100; the files themselves stay whole.
+	if (GetParam() == TestVolume::kFat)
+		GTEST_SKIP() << "fusefat 0.1a at times reads a file as zeros while another job"
+			" renames files in its directory";
+	std::vector<std::string> jobs[2] = {{"addon-host", TEST_BIN_DIR "/Tailwright"},
+		{"addon-host", TEST_BIN_DIR "/Tailwright"}};
+	std::vector<std::string> expected;
+	for (int i = 0; i < 20; i++) {
+		std::string stem = "photo" + std::to_string(i);
+		WriteFile(*fVolume / (stem + ".jpg"), PngBytes() + stem);
+		jobs[i % 2].push_back(*fVolume / (stem + ".jpg"));
+		expected.push_back(stem + ".png");
+	}
+	std::sort(expected.begin(), expected.end());
+	ProgramRun runs[2];
+	std::thread first([&] { runs[0] = Run(jobs[0]); });
+	runs[1] = Run(jobs[1]);
+	first.join();
+	std::string reports;
+	for (int i = 0; i < 10; i++)
+		reports += kNoType;
+	EXPECT_EQ(runs[0].out, reports);
+	EXPECT_EQ(runs[1].out, reports);
+	EXPECT_EQ(Names(), expected);
 }
 
 TEST_P(VolumeTest, AnInterruptedCorrectionSurvivesAPowerCut)
