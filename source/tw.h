@@ -39,4 +39,3 @@ bool NamesFile(const BEntry* entry, const BNode* file);
 // file moved away and replaced under its name, by a link or anything else,
 // is never renamed in its stead: B_ENTRY_NOT_FOUND then.
 status_t RenameHeldFile(BNode* file, BEntry* entry, const char* name);
-
