@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that are missing, builds, and then
 #   ./make.sh sample   corrects a copy of samples/ and shows each name before and after
-#   ./make.sh test     runs every test, then again in trees built with sanitizers:
+#   ./make.sh test     runs every test, then again in a tree optimised as distributions
+#                      build it (build-release) and in trees built with sanitizers:
 #                      all of them with AddressSanitizer and UndefinedBehaviorSanitizer
 #                      (build-asan), the threaded ones with ThreadSanitizer (build-tsan)
 #   ./make.sh          only builds
@@ -65,6 +66,8 @@ case "${1:-}" in
 	sample) sh tools/run-sample.sh build ;;
 	test)
 		ctest --test-dir build --output-on-failure -j "$(nproc)"
+		build build-release -DCMAKE_BUILD_TYPE=Release
+		ctest --test-dir build-release --output-on-failure -j "$(nproc)"
 		build build-asan -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=address,undefined
 		sanitized_test build-asan
 		build build-tsan -DTW_SANITIZE=thread

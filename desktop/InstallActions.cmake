@@ -1,8 +1,11 @@
-# Run at install time, so that the file-manager actions name the programs
-# where they were really installed (cmake --install --prefix ...).
+# Run at install time, so that the menu entry and the file-manager actions
+# name the programs where they were really installed (cmake --install
+# --prefix ...): a launcher need not find them on PATH.
 set(TW_BINDIR "${CMAKE_INSTALL_PREFIX}/bin")
 set(share "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share")
 set(actions "${share}/tailwright/file-manager-actions")
+configure_file("${TW_DESKTOP_DIR}/tailwright.desktop.in"
+	"${share}/applications/tailwright.desktop" @ONLY)
 configure_file("${TW_DESKTOP_DIR}/nautilus-script.in" "${actions}/nautilus/Correct extensions" @ONLY)
 file(CHMOD "${actions}/nautilus/Correct extensions"
 	PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -1,84 +1,81 @@
 #include "CorrectionRecord.h"
 
+#include "Leftover.h"
 #include "tw.h"
 
-#include <cstdio>
+#include <OS.h>
+
 #include <cstring>
 
-static const char* const kRecordAttribute = "Tailwright:OldName";
+static const char* const kTempRenameLabel = "entry->Rename(.Tailwright-TempFile) ";
+static const char* const kRecordLabel = "file->WriteAttr(Tailwright:OldName) ";
+// Another correction holds the temporary name for one file's detection:
+// milliseconds, so a few seconds are plenty even for a queue of them.
+static const bigtime_t kHolderPatience = 5000000;
+static const bigtime_t kRetryDelay = 2000;
 
-CorrectionRecord::CorrectionRecord(BFile* file, const BEntry* entry)
+CorrectionRecord::CorrectionRecord(BFile* file, BEntry* entry)
 	:
 	fFile(file),
 	fEntry(entry),
-	fHeld(false)
+	fRecord(file, entry),
+	fLocked(false)
 {
 }
 
 CorrectionRecord::~CorrectionRecord()
 {
-	if (!fHeld)
+	if (!fLocked)
 		return;
 	if (strcmp(fEntry->Name(), kTempName) != 0 || !NamesFile(fEntry, fFile))
-		fFile->RemoveAttr(kRecordAttribute);
+		fRecord.Remove();
 	fFile->Unlock();
 }
 
 bool CorrectionRecord::Begin(const BString* name)
 {
+	if (*name == kTempName) {
+		error_check(kTempRenameLabel, B_FILE_EXISTS);
+		return false;
+	}
 	status_t status = fFile->Lock();
 	if (status != B_OK) {
 		error_check("file->Lock() ", status);
 		return false;
 	}
-	ssize_t written = fFile->WriteAttr(kRecordAttribute, B_STRING_TYPE, 0, name->String(),
-		name->Length() + 1);
-	if (written < 0) {
-		error_check("file->WriteAttr(Tailwright:OldName) ", static_cast<status_t>(written));
-		// The value may be there without its type code.
-		fFile->RemoveAttr(kRecordAttribute);
-		fFile->Unlock();
-		return false;
-	}
-	fHeld = true;
-	return true;
+	fLocked = true;
+	const char* label = kRecordLabel;
+	// On the file, the record is there before the file takes the temporary
+	// name; beside it, it claims that name first.
+	if (!fRecord.Beside())
+		status = fRecord.Write(name);
+	if (status == B_OK)
+		status = _TakeTemporaryName(name, &label);
+	if (status != B_OK)
+		error_check(label, status);
+	return status == B_OK;
 }
 
-// The name a leftover recorded, when it is one we may give back.
-static bool ReadRecord(BNode* node, BString* name)
+status_t CorrectionRecord::_TakeTemporaryName(const BString* name, const char** label)
 {
-	attr_info info;
-	char buffer[B_FILE_NAME_LENGTH];
-	if (node->GetAttrInfo(kRecordAttribute, &info) != B_OK || info.size < 2
-		|| info.size > B_FILE_NAME_LENGTH) {
-		return false;
+	bigtime_t deadline = system_time() + kHolderPatience;
+	for (;;) {
+		*label = kRecordLabel;
+		status_t status = fRecord.Beside() ? fRecord.Write(name) : B_OK;
+		if (status == B_OK) {
+			*label = kTempRenameLabel;
+			status = RenameHeldFile(fFile, fEntry, kTempName);
+			if (status != B_OK && fRecord.Beside())
+				fRecord.Remove();
+		}
+		if (status != B_FILE_EXISTS && status != B_BUSY)
+			return status;
+		*label = kTempRenameLabel;
+		if (RecoverLeftover(fFile, fEntry))
+			continue;
+		// Held by a live correction, or freed since.
+		if (StrangerHasTemporaryName(fEntry) || system_time() > deadline)
+			return B_FILE_EXISTS;
+		snooze(kRetryDelay);
 	}
-	ssize_t length = node->ReadAttr(kRecordAttribute, info.type, 0, buffer, info.size);
-	if (length <= 0)
-		return false;
-	name->SetTo(buffer, static_cast<int32>(length));
-	return *name != "" && *name != kTempName && *name != "." && *name != ".."
-		&& name->FindFirst("/") < 0;
-}
-
-bool RecoverLeftover(BEntry* entry)
-{
-	entry_ref ref;
-	if (entry->GetRef(&ref) != B_OK || ref.set_name(kTempName) != B_OK)
-		return false;
-	BFile leftover;
-	BString oldName;
-	if (leftover.SetTo(&ref, B_READ_WRITE) != B_OK || leftover.Lock() != B_OK
-		|| !ReadRecord(&leftover, &oldName)) {
-		return false;
-	}
-	BEntry leftoverEntry(&ref, false);
-	if (RenameHeldFile(&leftover, &leftoverEntry, oldName.String()) != B_OK) {
-		printf("An interrupted correction left a file as %s; its name \"%s\" is taken,"
-			" so it stays there.\n", kTempName, oldName.String());
-		return false;
-	}
-	leftover.RemoveAttr(kRecordAttribute);
-	printf("Recovered \"%s\" from an interrupted correction.\n", oldName.String());
-	return true;
 }

@@ -1,8 +1,10 @@
-// CorrectionRecord: while a file is corrected it is locked and carries its
-// old name, so that a correction cut short (a crash, a kill, a power cut) can
-// be told apart from somebody's own file under the temporary name, and
-// undone by the next correction in that directory.
+// CorrectionRecord: while a file is corrected it is locked and its old name
+// recorded (OldNameRecord.h), so that a correction cut short (a crash, a
+// kill, a power cut) can be told apart from somebody's own file under the
+// temporary name, and undone by the next correction in that directory.
 #pragma once
+
+#include "OldNameRecord.h"
 
 #include <Entry.h>
 #include <File.h>
@@ -11,23 +13,25 @@
 class CorrectionRecord {
 public:
 	// `entry` names the file; the record reads its name when it ends.
-	CorrectionRecord(BFile* file, const BEntry* entry);
+	CorrectionRecord(BFile* file, BEntry* entry);
 	// Ends with the correction, whichever way it ends. A file still under
 	// the temporary name (a rename back failed) keeps its record, so that
 	// the next correction in its directory gives its name back.
 	~CorrectionRecord();
 
-	// Locks the file and records its name; false, after a report, when
-	// either fails and the correction must not begin.
+	// Locks the file, records its name and gives it the temporary name;
+	// false, after a report, when the correction must not go on. A leftover
+	// found under that name goes back first; a live correction that holds
+	// it is waited for, a few seconds at most. A file that bears the
+	// temporary name already is never given a record: it has one to keep,
+	// or is somebody's own.
 	bool Begin(const BString* name);
 
 private:
-	BFile* fFile;
-	const BEntry* fEntry;
-	bool fHeld;
-};
+	status_t _TakeTemporaryName(const BString* name, const char** label);
 
-// The temporary name is taken. When a correction of ours was cut short
-// there and no live one holds the file, the file goes back to its recorded
-// name: true when it did.
-bool RecoverLeftover(BEntry* entry);
+	BFile* fFile;
+	BEntry* fEntry;
+	OldNameRecord fRecord;
+	bool fLocked;
+};

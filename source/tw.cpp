@@ -11,6 +11,8 @@
 #include "tw.h"
 
 #include "CorrectionRecord.h"
+#include "Leftover.h"
+#include "SettingsFile.h"
 #include "mouseWin.h"
 #include "twApp.h"
 
@@ -18,7 +20,6 @@
 #include <NamePolicy.h>
 #include <PreferredExtensions.h>
 
-#include <FindDirectory.h>
 #include <MenuItem.h>
 #include <MimeType.h>
 #include <Path.h>
@@ -29,8 +30,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-const char* const kSettingsFileName = "Quenlow.Tailwright";
 
 const char* const kTempName = ".Tailwright-TempFile";
 static const char* const kTypeAttribute = "BEOS:TYPE";
@@ -85,19 +84,6 @@ static int8 SettingsStyle()
 	return style;
 }
 
-void ReadSettings(BMessage* settings)
-{
-	BPath directory;
-	if (find_directory(B_COMMON_SETTINGS_DIRECTORY, &directory, false, NULL) != B_OK)
-		return;
-	BPath path;
-	path.SetTo(directory.Path(), kSettingsFileName, false);
-	BFile file;
-	if (file.SetTo(path.Path(), B_READ_ONLY) != B_OK)
-		return;
-	settings->Unflatten(&file);
-}
-
 // One file of a job; false ends the job early.
 static bool HandleFile(const entry_ref& ref, int8 style)
 {
@@ -108,7 +94,6 @@ static bool HandleFile(const entry_ref& ref, int8 style)
 		error_check("path.SetTo(&ref)", status);
 		return false;
 	}
-	BString name(ref.name);
 	BFile file;
 	status = file.SetTo(&ref, B_READ_WRITE);
 	if (status != B_OK) {
@@ -117,6 +102,10 @@ static bool HandleFile(const entry_ref& ref, int8 style)
 	}
 	BString oldType;
 	ReadType(&file, &oldType);
+	// Whatever the style: a directory must not stay blocked by a leftover,
+	// which may be this very file.
+	RecoverLeftover(&file, &entry);
+	BString name(entry.Name());
 
 	switch (style) {
 		case kStyleCorrectOrAdd:
@@ -236,15 +225,8 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 	CorrectionRecord record(file, entry);
 	if (!record.Begin(name))
 		return;
-	status_t status = RenameHeldFile(file, entry, kTempName);
-	if (status == B_FILE_EXISTS && RecoverLeftover(entry))
-		status = RenameHeldFile(file, entry, kTempName);
-	if (status != B_OK) {
-		error_check("entry->Rename(.Tailwright-TempFile) ", status);
-		return;
-	}
 
-	status = file->RemoveAttr(kTypeAttribute);
+	status_t status = file->RemoveAttr(kTypeAttribute);
 	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
 		error_check("file->RemoveAttr(BEOS:TYPE) ", status);
 		RenameHeldFile(file, entry, name->String());

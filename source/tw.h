@@ -20,7 +20,6 @@ enum {
 	kMsgRefs = 'refs',
 };
 
-extern const char* const kSettingsFileName;
 extern const char* const kTempName;
 
 extern "C" __attribute__((visibility("default"))) void process_refs(entry_ref directory,
@@ -40,6 +39,3 @@ bool NamesFile(const BEntry* entry, const BNode* file);
 // file moved away and replaced under its name, by a link or anything else,
 // is never renamed in its stead: B_ENTRY_NOT_FOUND then.
 status_t RenameHeldFile(BNode* file, BEntry* entry, const char* name);
-
-// Reads the settings file into `settings`; what cannot be read leaves it as it was.
-void ReadSettings(BMessage* settings);

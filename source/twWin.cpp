@@ -1,5 +1,6 @@
 #include "twWin.h"
 
+#include "SettingsFile.h"
 #include "tw.h"
 #include "twConfig.h"
 
@@ -7,8 +8,6 @@
 #include <Application.h>
 #include <Box.h>
 #include <Button.h>
-#include <FindDirectory.h>
-#include <Path.h>
 #include <RadioButton.h>
 #include <Roster.h>
 #include <View.h>
@@ -112,14 +111,7 @@ void twWin::Save()
 	BMessage settings;
 	settings.AddPoint("winloc", Frame().LeftTop());
 	settings.AddInt8("CorrectionStyle", correctionStyle);
-	BPath path;
-	if (find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, false, NULL) != B_OK)
-		return;
-	path.SetTo(path.Path(), kSettingsFileName, false);
-	BFile file;
-	if (file.SetTo(path.Path(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE) != B_OK)
-		return;
-	settings.Flatten(&file, NULL);
+	WriteSettings(&settings);
 }
 
 void twWin::Quit()

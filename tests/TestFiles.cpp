@@ -153,6 +153,18 @@ void CopyPrograms(const std::string& prefix, const std::vector<std::string>& pro
 		prefix + "/lib/libtailwright-platform.so");
 }
 
+Unprivileged::Unprivileged(const std::vector<std::string>& programs)
+	:
+	bin(TEST_BIN_DIR)
+{
+	if (geteuid() != 0)
+		return;
+	CopyPrograms(prefix.Path(), programs);
+	chmod(prefix.Path().c_str(), 0755);
+	bin = prefix / "bin";
+	before = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
 // The test's environment with each "NAME=value" of `changes` set and each
 // bare "NAME" removed.
 std::vector<std::string> changed_environment(const std::vector<std::string>& changes)

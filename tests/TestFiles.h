@@ -61,6 +61,18 @@ struct ProgramRun {
 // the only other part of it, in `prefix`/lib.
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
 
+// Somebody who cannot open what root can, to run programs as: as root,
+// nobody, with a copy of the programs (and the platform library) under a
+// prefix everybody may read, since the build tree may lie in a checkout
+// only its owner can enter; otherwise the user, with the build's programs.
+struct Unprivileged {
+	explicit Unprivileged(const std::vector<std::string>& programs);
+
+	ScratchDirectory prefix;
+	std::string bin;  // the programs' directory
+	std::vector<std::string> before;  // the words that go before a program
+};
+
 // The test's environment with each "NAME=value" of `changes` set and each
 // bare "NAME" removed.
 std::vector<std::string> changed_environment(const std::vector<std::string>& changes);

@@ -48,15 +48,12 @@ TEST_F(AddonTest, AFileThatCannotBeOpenedEndsTheJob)
 	for (const char* leaf : {"a.jpg", "b.jpg", "c.jpg"})
 		WriteFile(fFiles / leaf, PngBytes());
 	chmod((fFiles / "b.jpg").c_str(), 0444);
-	std::vector<std::string> asNobody;
-	if (geteuid() == 0) {
-		// Root opens anything: be somebody who can't.
-		asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-		chmod(fFiles.Path().c_str(), 0777);
-		chmod((fFiles / "a.jpg").c_str(), 0666);
-	}
-	ProgramRun run = AddonHost(TEST_BIN_DIR,
-		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, asNobody);
+	// Root opens anything: be somebody who can't.
+	Unprivileged nobody({"Tailwright", "addon-host", "mimeset"});
+	chmod(fFiles.Path().c_str(), 0777);
+	chmod((fFiles / "a.jpg").c_str(), 0666);
+	ProgramRun run = AddonHost(nobody.bin,
+		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, nobody.before);
 	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)B_PERMISSION_DENIED \n");
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(run.exitStatus, 0);
@@ -116,6 +113,18 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 		{"DISPLAY", "PATH=/usr/bin:/bin"});
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(files.Names(), (std::vector<std::string>{"holiday.png", "invoice.pdf"}));
+
+	// The menu entry names the installed program, as a launcher without the
+	// prefix's bin on PATH needs it: run as "Open With" would run it.
+	const std::string entry = ReadFile(prefix / "share/applications/tailwright.desktop");
+	const std::string exec = "\nExec=\"" + prefix / "bin/Tailwright" + "\" --open-with %F\n";
+	EXPECT_NE(entry.find(exec), std::string::npos) << entry;
+	WriteFile(files / "photo.jpeg", JpegBytes());
+	run = RunProgram({prefix / "bin/Tailwright", "--open-with", files / "photo.jpeg"},
+		{"DISPLAY", "PATH=/usr/bin:/bin", "XDG_CONFIG_HOME=" + files.Path() + "/config"});
+	EXPECT_EQ(run.out, kNoType);
+	EXPECT_EQ(files.Names(), (std::vector<std::string>{"config", "holiday.png", "invoice.pdf",
+		"photo.jpg"}));
 
 	std::string listing = RunShell("'" TEST_BIN_DIR "/rescomp' --list '" + prefix / "bin/Tailwright'");
 	EXPECT_NE(listing.find("app version 1.0.0 final"), std::string::npos) << listing;

@@ -9,8 +9,13 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 using namespace testing_files;
 
@@ -25,10 +30,10 @@ protected:
 
 	// No display, and a settings directory of its own.
 	ProgramRun Tailwright(std::vector<std::string> arguments,
-		std::vector<std::string> before = {})
+		std::vector<std::string> before = {}, const std::string& bin = TEST_BIN_DIR)
 	{
 		std::vector<std::string> argv = before;
-		argv.push_back(TEST_BIN_DIR "/Tailwright");
+		argv.push_back(bin + "/Tailwright");
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
 		return RunProgram(argv, {"DISPLAY", "WAYLAND_DISPLAY",
 			"XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_RUNTIME_DIR=" + fSettings.Path()});
@@ -91,17 +96,40 @@ TEST_F(CommandLineTest, ReportsAFileThatCannotBeOpened)
 	WriteFile(locked, PngBytes());
 	chmod(locked.c_str(), 0);
 	chmod(fFiles.Path().c_str(), 0777);
-	std::vector<std::string> asNobody;
-	if (geteuid() == 0) {
-		asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-		chmod(fSettings.Path().c_str(), 0777);
-	}
-	run = Tailwright({"style:add", locked}, asNobody);
+	chmod(fSettings.Path().c_str(), 0777);
+	Unprivileged nobody({"Tailwright", "mimeset"});
+	run = Tailwright({"style:add", locked}, nobody.before, nobody.bin);
 	ExpectComplaint(run, "Tailwright could not open file: " + locked
 		+ " \nB_PERMISSION_DENIED \n");
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(run.exitStatus, 0);
 	EXPECT_TRUE(Exists(locked));
+}
+
+// What has no bytes of its own is refused at once, never waited for: a FIFO
+// without a writer, a socket, a device.
+TEST_F(CommandLineTest, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+	std::vector<std::string> specials = {fFiles / "fifo.png", fFiles / "socket.png"};
+	ASSERT_EQ(mkfifo(specials[0].c_str(), 0644), 0);
+	int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, specials[1].c_str(), sizeof(address.sun_path) - 1);
+	ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+	// The null device's numbers, under a name of the test's own.
+	if (geteuid() == 0) {
+		specials.push_back(fFiles / "null.png");
+		ASSERT_EQ(mknod(specials[2].c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+	}
+	for (const std::string& special : specials) {
+		SCOPED_TRACE(special);
+		ProgramRun run = Tailwright({"style:add", special});
+		ExpectComplaint(run, "Tailwright could not open file: " + special + " \nB_BAD_TYPE \n");
+		EXPECT_EQ(run.exitStatus, 0);
+		EXPECT_TRUE(Exists(special));
+	}
+	close(listening);
 }
 
 TEST_F(CommandLineTest, CorrectsOneFileWithEachStyle)

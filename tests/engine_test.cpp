@@ -257,8 +257,9 @@ TEST_F(EngineTest, FailingCallsPutTheOldNameBack)
 		{"type removal", sys::Call::FRemoveXattr, 0,
 			"file->RemoveAttr(BEOS:TYPE) B_PERMISSION_DENIED \n"},
 		{"no path for the entry", sys::Call::ReadLink, 0, ""},
-		// Two reads of the attribute's info, then the read of its value.
-		{"reading the detected type", sys::Call::FGetXattr, 2,
+		// The look at what the volume keeps, two reads of the attribute's
+		// info, then the read of its value.
+		{"reading the detected type", sys::Call::FGetXattr, 3,
 			"file.ReadAttr(BEOS:TYPE)B_PERMISSION_DENIED \n"
 			"mimeset couldn't assign a filetype, reverting to the old one."},
 	};

@@ -5,6 +5,7 @@
 
 #include <MimeType.h>
 #include <Node.h>
+#include <SystemCalls.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -221,8 +224,6 @@ TEST(Mimeset, ReportsAttributesItCannotReadOrWrite)
 	const struct { const char* fault; std::string message; } cases[] = {
 		{"fsetxattr=ENOSPC", "cannot write the type of '" + path + "': No space left on device"},
 		{"fsetxattr=EACCES", "cannot write the type of '" + path + "': Permission denied"},
-		{"fgetxattr=EOPNOTSUPP", "cannot read the attributes of '" + path
-			+ "': the file system keeps no attributes"},
 	};
 	for (const auto& row : cases) {
 		WriteFile(path, PngBytes());
@@ -272,4 +273,41 @@ TEST(MagicTypeNames, EachRefinementNamesADatabaseType)
 		EXPECT_STREQ(refined_magic_type(row.magic, "data"), row.magic);
 	}
 	EXPECT_FALSE(has_refinements("image/png"));
+}
+
+// A volume that keeps no user attributes (vfat, exFAT), as the fault table
+// stands for it: the platform keeps the type, type code and all, where the
+// same user's programs find it, and nothing is written on the file.
+TEST(Mimeset, TypesAFileOnAVolumeWithoutAttributes)
+{
+	ScratchDirectory scratch;
+	ScratchDirectory runtime;
+	const std::string path = scratch / "png";
+	WriteFile(path, PngBytes());
+	const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.Path(),
+		"TAILWRIGHT_FAULTS=fgetxattr=EOPNOTSUPP*,fsetxattr=EOPNOTSUPP*,fremovexattr=EOPNOTSUPP*"};
+	for (int run = 0; run < 2; run++) {
+		ProgramRun result = RunProgram({kMimeset, path}, environment, 30);
+		EXPECT_EQ(result.exitStatus, 0) << run;
+		EXPECT_EQ(result.err, "") << run;
+	}
+	EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), kNone);
+
+	const char* saved = getenv("XDG_RUNTIME_DIR");
+	const std::string savedRuntime = saved != nullptr ? saved : "";
+	setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+	for (sys::Call call : {sys::Call::FGetXattr, sys::Call::FSetXattr, sys::Call::FRemoveXattr})
+		sys::InjectFault(call, ENOTSUP, 0, sys::kEveryCall);
+	BNode node(path.c_str());
+	attr_info info;
+	ASSERT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, B_MIME_STRING_TYPE);
+	char type[32] = {};
+	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", info.type, 0, type, sizeof(type)), 10);
+	EXPECT_EQ(std::string(type, 10), std::string("image/png", 10));
+	sys::ClearFaults();
+	if (saved != nullptr)
+		setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+	else
+		unsetenv("XDG_RUNTIME_DIR");
 }

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -220,6 +221,37 @@ TEST_F(Race, EightAddonRunsAtOnceOverOneDirectoryLoseNothing)
 	EXPECT_TRUE(ParseReports(last.out, &reports)) << last.out;
 	EXPECT_EQ(reports["entry->Rename(newName)B_FILE_EXISTS \n"], 4);
 	ExpectEveryFileOnce();
+}
+
+// Two jobs in one directory, each over its own half: each correction waits
+// for the other's to give the temporary name back, so every file is done.
+TEST(TwoJobs, InOneDirectoryBothFinishEveryFile)
+{
+	ScratchDirectory directory;
+	ScratchDirectory settings;
+	std::vector<RaceFile> files = RaceFiles(60);
+	files.resize(60);
+	std::vector<std::string> halves[2];
+	for (size_t i = 0; i < files.size(); i++) {
+		WriteFile(directory / files[i].misnamed, files[i].content);
+		halves[i % 2].push_back(directory / files[i].misnamed);
+	}
+	ProgramRun runs[2];
+	std::thread first([&] { runs[0] = AddonHost(halves[0], settings.Path()); });
+	runs[1] = AddonHost(halves[1], settings.Path());
+	first.join();
+	std::string reports;
+	for (size_t i = 0; i < files.size() / 2; i++)
+		reports += kNoType;
+	for (const ProgramRun& run : runs) {
+		EXPECT_EQ(run.out, reports);
+		EXPECT_EQ(run.err, "");
+	}
+	std::vector<std::string> expected;
+	for (const RaceFile& file : files)
+		expected.push_back(file.corrected);
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(directory.Names(), expected);
 }
 
 // A job of refs made before something changes under them; HandleRefs runs

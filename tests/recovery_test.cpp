@@ -1,20 +1,19 @@
 // Corrections cut short: a file left under the temporary name by a killed
 // correction goes back to its recorded name, and only such a file does.
+#include "InterruptedCorrection.h"
 #include "TestFiles.h"
+#include "Watchdog.h"
 
 #include "tw.h"
 
 #include <Entry.h>
 #include <File.h>
+#include <Message.h>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -56,15 +55,13 @@ TEST(Recovery, ALeftoverGoesBackToItsNameAndTheFileAtHandIsCorrected)
 		EXPECT_EQ(RawAttribute(directory / leaf, "Tailwright:OldName"), "<none>") << leaf;
 }
 
-TEST(Recovery, OnlyAnUnheldLeftoverWhoseNameIsFreeIsTouched)
+TEST(Recovery, SomebodysOwnFileOrALiveCorrectionIsLeftAlone)
 {
 	const std::string taken = "entry->Rename(.Tailwright-TempFile) B_FILE_EXISTS \n";
-	const struct { const char* what; bool record; bool held; bool nameTaken;
-		std::string printed; } table[] = {
-		{"somebody's own file", false, false, false, taken},
-		{"a live correction", true, true, false, taken},
-		{"its name is taken", true, false, true, "An interrupted correction left a file as "
-			".Tailwright-TempFile; its name \"photo.jpeg\" is taken, so it stays there.\n" + taken},
+	const struct { const char* what; bool record; bool held; } table[] = {
+		{"somebody's own file", false, false},
+		// Waited for a few seconds, then given up.
+		{"a live correction that never ends", true, true},
 	};
 	for (const auto& row : table) {
 		SCOPED_TRACE(row.what);
@@ -74,80 +71,124 @@ TEST(Recovery, OnlyAnUnheldLeftoverWhoseNameIsFreeIsTouched)
 			PlaceLeftover(directory, "photo.jpeg");
 		else
 			WriteFile(directory / kTemp, JpegBytes());
-		if (row.nameTaken)
-			WriteFile(directory / "photo.jpeg", "another photo");
 		BFile live;
 		if (row.held) {
 			ASSERT_EQ(live.SetTo((directory / kTemp).c_str(), B_READ_WRITE), B_OK);
 			ASSERT_EQ(live.Lock(), B_OK);
 		}
 		std::vector<std::string> before = directory.Names();
-		EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg"), row.printed);
+		Watchdog watchdog(std::chrono::seconds(30), row.what);
+		EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg"), taken);
 		EXPECT_EQ(directory.Names(), before);
 		EXPECT_EQ(ReadFile(directory / kTemp), JpegBytes());
 		EXPECT_EQ(RawAttribute(directory / "holiday.jpg", "Tailwright:OldName"), "<none>");
 	}
 }
 
-// A copy of the program without its mimeset, so that a stand-in detector
-// found on PATH runs instead: one that blocks until the test kills it all.
+// A live correction holds the temporary name for a moment; the next one
+// waits for it instead of giving way.
+TEST(Recovery, ACorrectionWaitsForTheLiveOneThatHoldsTheTemporaryName)
+{
+	ScratchDirectory directory;
+	WriteFile(directory / "holiday.jpg", PngBytes());
+	PlaceLeftover(directory, "photo.jpeg");
+	BFile live;
+	ASSERT_EQ(live.SetTo((directory / kTemp).c_str(), B_READ_WRITE), B_OK);
+	ASSERT_EQ(live.Lock(), B_OK);
+	std::thread ending([&] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		std::filesystem::rename(directory / kTemp, directory / "photo.jpeg");
+		live.RemoveAttr("Tailwright:OldName");
+		live.Unlock();
+	});
+	Watchdog watchdog(std::chrono::seconds(30), "the wait for a live correction");
+	EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg"), "");
+	ending.join();
+	EXPECT_EQ(directory.Names(), (std::vector<std::string>{"holiday.png", "photo.jpeg"}));
+}
+
+// Whatever the job's style, its first file brings a leftover back, under
+// a free name beside its own where that is taken.
+TEST(Recovery, EveryStyleBringsALeftoverBackBesideATakenName)
+{
+	const struct { int8 style; std::vector<std::string> taken; std::string recovered;
+		std::string holiday; } table[] = {
+		{kStyleCorrectOrAdd, {"photo.jpeg"}, "photo (2).jpeg", "holiday.png"},
+		{kStyleCorrectExisting, {"photo.jpeg", "photo (2).jpeg"}, "photo (3).jpeg",
+			"holiday.png"},
+		{kStyleRemove, {"photo.jpeg"}, "photo (2).jpeg", "holiday"},
+		{kStyleCorrectExisting, {}, "photo.jpeg", "holiday.png"},
+	};
+	for (const auto& row : table) {
+		SCOPED_TRACE(std::to_string(row.style) + " " + row.recovered);
+		ScratchDirectory directory;
+		WriteFile(directory / "holiday.jpg", PngBytes());
+		PlaceLeftover(directory, "photo.jpeg");
+		for (const std::string& leaf : row.taken)
+			WriteFile(directory / leaf, "another photo");
+		BMessage job(kMsgRefs);
+		entry_ref ref;
+		ASSERT_EQ(get_ref_for_path((directory / "holiday.jpg").c_str(), &ref), B_OK);
+		job.AddRef("refs", &ref);
+		job.AddInt8("style", row.style);
+		std::string recovered = row.taken.empty()
+			? "Recovered \"photo.jpeg\" from an interrupted correction.\n"
+			: "Recovered \"photo.jpeg\" from an interrupted correction as \"" + row.recovered
+				+ "\" (its name is taken).\n";
+		EXPECT_EQ(CaptureStdout([&] { HandleRefs(&job); }), kNoType + recovered);
+		std::vector<std::string> expected = row.taken;
+		expected.push_back(row.recovered);
+		expected.push_back(row.holiday);
+		std::sort(expected.begin(), expected.end());
+		EXPECT_EQ(directory.Names(), expected);
+		EXPECT_EQ(ReadFile(directory / row.recovered), JpegBytes());
+		EXPECT_EQ(RawAttribute(directory / row.recovered, "Tailwright:OldName"), "<none>");
+	}
+}
+
 class KilledCorrection : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		CopyPrograms(fPrefix.Path(), {"Tailwright", "addon-host"});
-		std::filesystem::create_directories(fPrefix / "detector");
-		mkfifo((fPrefix / "never").c_str(), 0600);
-		WriteFile(fPrefix / "detector/mimeset", "#!/bin/sh\n: > \"" + fPrefix / "started"
-			+ "\"\nexec cat \"" + fPrefix / "never" + "\"\n");
-		chmod((fPrefix / "detector/mimeset").c_str(), 0755);
-	}
-
-	// Starts the add-on on `path` in a process group of its own, waits until
-	// the detector runs, and kills the whole group.
-	void CorrectAndKill(const std::string& path)
-	{
-		std::vector<std::string> argv = {fPrefix / "bin/addon-host", fPrefix / "bin/Tailwright", path};
-		std::vector<std::string> variables = changed_environment({
-			"PATH=" + fPrefix / "detector" + ":/usr/bin:/bin", "XDG_CONFIG_HOME=" + fPrefix.Path()});
-		std::vector<char*> args = pointers(argv);
-		std::vector<char*> envp = pointers(variables);
-		pid_t child = fork();
-		if (child == 0) {
-			setpgid(0, 0);
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, STDOUT_FILENO);
-			dup2(null, STDERR_FILENO);
-			execve(args[0], args.data(), envp.data());
-			_exit(127);
-		}
-		setpgid(child, child);
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (!Exists(fPrefix / "started") && std::chrono::steady_clock::now() < deadline)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		kill(-child, SIGKILL);
-		int status;
-		waitpid(child, &status, 0);
-		ASSERT_TRUE(Exists(fPrefix / "started")) << "the detector never ran";
-	}
-
-	ScratchDirectory fPrefix;
+	InterruptedCorrection fKilled;
 	ScratchDirectory fFiles;
+	ScratchDirectory fSettings;
 };
 
 TEST_F(KilledCorrection, TheNextCorrectionPutsTheFileBack)
 {
 	WriteFile(fFiles / "holiday.jpg", PngBytes());
-	CorrectAndKill(fFiles / "holiday.jpg");
+	ASSERT_TRUE(fKilled.Run(fFiles / "holiday.jpg")) << "the detector never ran";
 	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTemp});
 	EXPECT_EQ(RawAttribute(fFiles / kTemp, "Tailwright:OldName"), std::string("holiday.jpg") + '\0');
 
 	WriteFile(fFiles / "invoice", PdfBytes());
 	ProgramRun run = RunProgram({TEST_BIN_DIR "/addon-host", TEST_BIN_DIR "/Tailwright",
-		fFiles / "invoice"}, {"XDG_CONFIG_HOME=" + fPrefix.Path()});
+		fFiles / "invoice"}, {"XDG_CONFIG_HOME=" + fSettings.Path()});
 	EXPECT_EQ(run.out, kNoType + "Recovered \"holiday.jpg\" from an interrupted correction.\n");
 	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"holiday.jpg", "invoice.pdf"}));
 	EXPECT_EQ(ReadFile(fFiles / "holiday.jpg"), PngBytes());
+}
+
+// The leftover handed to the program itself: it gets its name back before
+// anything is recorded, and is then corrected under that name.
+TEST_F(KilledCorrection, CorrectingTheLeftoverItselfKeepsItsName)
+{
+	WriteFile(fFiles / "holiday photo.jpg", PngBytes());
+	ASSERT_TRUE(fKilled.Run(fFiles / "holiday photo.jpg")) << "the detector never ran";
+	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTemp});
+
+	const std::vector<std::string> environment = {"DISPLAY",
+		"XDG_CONFIG_HOME=" + fSettings.Path()};
+	ProgramRun run = RunProgram({TEST_BIN_DIR "/Tailwright", "style:add", fFiles / kTemp},
+		environment);
+	EXPECT_EQ(run.out, kNoType
+		+ "Recovered \"holiday photo.jpg\" from an interrupted correction.\n");
+	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"holiday photo.png"});
+	EXPECT_EQ(RawAttribute(fFiles / "holiday photo.png", "Tailwright:OldName"), "<none>");
+
+	WriteFile(fFiles / "invoice", PdfBytes());
+	run = RunProgram({TEST_BIN_DIR "/Tailwright", "style:add", fFiles / "invoice"}, environment);
+	EXPECT_EQ(run.out, kNoType);
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"holiday photo.png", "invoice.pdf"}));
 }
 
 }  // namespace

@@ -202,10 +202,10 @@ TEST(BResources, FlattensToTheDocumentedLayout)
 	BResources read;
 	ASSERT_EQ(read.Unflatten(bytes.data(), bytes.size()), B_OK);
 	EXPECT_EQ(resource(read, B_LARGE_ICON_TYPE, 101), kTwoEntries[1].data);
-	size_t length;
-	EXPECT_EQ(std::string(static_cast<const char*>(
-		read.LoadResource(B_MIME_STRING_TYPE, "BEOS:APP_SIG", &length)), length),
-		kTwoEntries[0].data);
+	size_t length = 0;
+	const void* signature = read.LoadResource(B_MIME_STRING_TYPE, "BEOS:APP_SIG", &length);
+	ASSERT_NE(signature, nullptr);
+	EXPECT_EQ(std::string(static_cast<const char*>(signature), length), kTwoEntries[0].data);
 }
 
 TEST(BResources, AddResourceRefusesWhatTheFormatCannotHold)

@@ -6,6 +6,7 @@
 #include <Node.h>
 #include <Path.h>
 #include <SystemCalls.h>
+#include <Volume.h>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <pwd.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -228,6 +231,64 @@ TEST_F(Storage, RenameFallbackNeverReplaces)
 	EXPECT_EQ(read_text(fDir / "fresh"), "content");
 	EXPECT_FALSE(fs::exists(fDir / "file"));
 	EXPECT_STREQ(entry.Name(), "fresh");
+}
+
+// Without the flag, a rename waits for the directory's lock, which the
+// platform's other renames there hold, and then still never replaces.
+TEST_F(Storage, WithoutTheFlagARenameTakesTheDirectorysLock)
+{
+	write_text(fDir / "taken", "other");
+	int directory = open(fDir.c_str(), O_RDONLY | O_DIRECTORY);
+	ASSERT_EQ(flock(directory, LOCK_EX), 0);
+	std::thread holder([directory] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		flock(directory, LOCK_UN);
+	});
+	sys::InjectFault(sys::Call::RenameAt2, EINVAL, 0, sys::kEveryCall);
+	auto start = std::chrono::steady_clock::now();
+	BEntry entry(P("file").c_str());
+	EXPECT_EQ(entry.Rename("fresh"), B_OK);
+	EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+	holder.join();
+	close(directory);
+	EXPECT_EQ(entry.Rename("taken"), B_FILE_EXISTS);
+	EXPECT_EQ(read_text(fDir / "taken"), "other");
+	EXPECT_EQ(read_text(fDir / "fresh"), "content");
+}
+
+// Where the file system keeps no user attributes, the platform keeps them
+// for the node as long as its content stays as it was, and nothing once
+// the last is removed.
+TEST_F(Storage, AttributesKeptForAVolumeWithoutThemGoWithTheirNode)
+{
+	fs::create_directory(P("runtime"));
+	ScopedVariable runtime("XDG_RUNTIME_DIR", P("runtime").c_str());
+	for (sys::Call call : {sys::Call::FGetXattr, sys::Call::FSetXattr, sys::Call::FRemoveXattr})
+		sys::InjectFault(call, EOPNOTSUPP, 0, sys::kEveryCall);
+	BNode node(P("file").c_str());
+	ASSERT_EQ(node.WriteAttr("a", B_STRING_TYPE, 0, "1", 2), 2);
+	ASSERT_EQ(node.WriteAttr("b", B_RAW_TYPE, 0, "", 0), 0);
+	EXPECT_EQ(fs::status(P("runtime/attributes")).permissions() & fs::perms::all,
+		fs::perms::owner_all);
+	EXPECT_EQ(node.RemoveAttr("a"), B_OK);
+	EXPECT_EQ(node.RemoveAttr("b"), B_OK);
+	EXPECT_EQ(node.RemoveAttr("b"), B_ENTRY_NOT_FOUND);
+	std::vector<std::string> kept;
+	for (const auto& entry : fs::directory_iterator(P("runtime/attributes")))
+		kept.push_back(entry.path().filename().string());
+	EXPECT_EQ(kept, std::vector<std::string>{"lock"});
+
+	ASSERT_EQ(node.WriteAttr("a", B_STRING_TYPE, 0, "1", 2), 2);
+	write_text(fDir / "file", "other content");
+	attr_info info;
+	EXPECT_EQ(node.GetAttrInfo("a", &info), B_ENTRY_NOT_FOUND);
+	BVolume volume;
+	ASSERT_EQ(node.GetVolume(&volume), B_OK);
+	EXPECT_FALSE(volume.KnowsAttr());
+	sys::ClearFaults();
+	ASSERT_EQ(node.GetVolume(&volume), B_OK);
+	EXPECT_TRUE(volume.KnowsAttr());
+	EXPECT_FALSE(has_xattr(fDir / "file", "user.a"));
 }
 
 TEST_F(Storage, EntryOutlivesRenamedDirectory)
@@ -629,8 +690,7 @@ TEST_F(Storage, FindSettingsDirectory)
 		BPath path;
 		ASSERT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path), B_OK);
 		EXPECT_STREQ(path.Path(), c.expected.c_str());
-		EXPECT_FALSE(fs::exists(c.expected));
-		EXPECT_FALSE(fs::exists(home));
+		EXPECT_TRUE(fs::is_directory(c.expected));
 	}
 	// Without HOME, the account's home directory.
 	ScopedVariable configHome("XDG_CONFIG_HOME", nullptr);
@@ -643,17 +703,23 @@ TEST_F(Storage, FindSettingsDirectory)
 	EXPECT_EQ(find_directory(static_cast<directory_which>(1), &path), B_BAD_VALUE);
 }
 
-TEST_F(Storage, FindSettingsDirectoryCreatesOnlyWhenAsked)
+// A fresh account has no ~/.config: the directory is made on first use,
+// asked for or not, so that the settings can be written.
+TEST_F(Storage, FindSettingsDirectoryMakesWhatIsMissing)
 {
-	std::string config = P("deep/config");
-	ScopedVariable configHome("XDG_CONFIG_HOME", config.c_str());
-	BPath path;
-	ASSERT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, true), B_OK);
-	EXPECT_STREQ(path.Path(), config.c_str());
-	struct stat status;
-	ASSERT_EQ(stat(config.c_str(), &status), 0);
-	EXPECT_TRUE(S_ISDIR(status.st_mode));
-	EXPECT_EQ(status.st_mode & 0777, 0700);
+	for (bool createIt : {false, true}) {
+		SCOPED_TRACE(createIt);
+		std::string config = P(createIt ? "asked/config" : "deep/config");
+		ScopedVariable configHome("XDG_CONFIG_HOME", config.c_str());
+		BPath path;
+		ASSERT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, createIt), B_OK);
+		EXPECT_STREQ(path.Path(), config.c_str());
+		struct stat status;
+		ASSERT_EQ(stat(config.c_str(), &status), 0);
+		EXPECT_TRUE(S_ISDIR(status.st_mode));
+		EXPECT_EQ(status.st_mode & 0777, 0700);
+	}
 	ScopedVariable onFile("XDG_CONFIG_HOME", P("file").c_str());
-	EXPECT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path, true), B_NOT_A_DIRECTORY);
+	BPath path;
+	EXPECT_EQ(find_directory(B_COMMON_SETTINGS_DIRECTORY, &path), B_NOT_A_DIRECTORY);
 }

@@ -374,6 +374,24 @@ TEST_F(WindowTest, DroppedFilesAreCorrectedWithTheSavedStyle)
 	EXPECT_EQ(program->Out(), kNoType + kNoType);
 }
 
+// A fresh account has no ~/.config yet: the style chosen is still the one
+// the drop is corrected with.
+TEST_F(WindowTest, OnAFreshAccountADropFollowsTheStyleShown)
+{
+	const std::string config = fSettings / "home/.config";
+	auto program = StartWindow({"XDG_CONFIG_HOME=" + config});
+	WindowId window = MainWindow();
+	ASSERT_NE(window, kNoWindow);
+	Geometry placed = geometry(window);
+	ASSERT_EQ(click(placed, kStyleRadios[2]), 0);
+	EXPECT_TRUE(wait_until([&] { return Exists(config + "/Quenlow.Tailwright"); }));
+	ASSERT_EQ(drag(placed, MisnamedFiles()), 0);
+	EXPECT_TRUE(wait_until([&] { return fFiles.Names() == Names{"holiday", "invoice"}; }))
+		<< ::testing::PrintToString(fFiles.Names());
+	EXPECT_EQ(Close(window, program.get()), 0);
+	EXPECT_EQ(program->Out(), kNoType + kNoType);
+}
+
 TEST_F(WindowTest, ADropWhileTheAboutAlertIsOpenIsHandledAfterIt)
 {
 	SaveStyle(0);

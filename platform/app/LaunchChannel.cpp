@@ -3,19 +3,18 @@
 #include <AppDefs.h>
 #include <DataIO.h>
 #include <Message.h>
+#include <RuntimeDirectory.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -46,28 +45,6 @@ struct Descriptor {
 static status_t last_error()
 {
 	return status_from_errno(errno);
-}
-
-// The directory must be ours alone: a directory, not a link, owned by us,
-// closed to everybody else.
-static status_t prepare_private_directory(const std::string& path)
-{
-	if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-		return last_error();
-	struct stat status;
-	if (lstat(path.c_str(), &status) != 0)
-		return last_error();
-	if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 077) != 0)
-		return B_NOT_ALLOWED;
-	return B_OK;
-}
-
-static std::string channel_directory()
-{
-	const char* runtime = getenv("XDG_RUNTIME_DIR");
-	if (runtime != nullptr && runtime[0] != '\0')
-		return std::string(runtime) + "/app-launch";
-	return "/tmp/app-launch-" + std::to_string(getuid());
 }
 
 // Signatures are case-insensitive MIME types; the name keeps what is safe.
@@ -136,8 +113,8 @@ status_t LaunchChannel::GetAddress(const char* signature, BString* socketPath,
 {
 	if (signature == nullptr || signature[0] == '\0')
 		return B_BAD_VALUE;
-	std::string directory = channel_directory();
-	status_t status = prepare_private_directory(directory);
+	std::string directory;
+	status_t status = private_runtime_directory("app-launch", &directory);
 	if (status != B_OK)
 		return status;
 	std::string base = directory + "/" + sanitised(signature);

@@ -1,5 +1,6 @@
 #include <Entry.h>
 
+#include <NonReplacingRename.h>
 #include <Path.h>
 #include <SystemCalls.h>
 
@@ -218,24 +219,6 @@ static status_t current_directory_path(int fd, std::string* path)
 	return B_OK;
 }
 
-// Nothing is replaced: renameat2 refuses atomically, and where the
-// filesystem does not know the flag a hard link refuses just as well.
-static status_t rename_without_replacing(int directoryFd, const char* from, const char* to)
-{
-	if (sys::renameat2(directoryFd, from, directoryFd, to, RENAME_NOREPLACE) == 0)
-		return B_OK;
-	if (errno != EINVAL && errno != ENOSYS)
-		return status_from_errno(errno);
-	if (sys::linkat(directoryFd, from, directoryFd, to, 0) != 0)
-		return status_from_errno(errno);
-	if (sys::unlinkat(directoryFd, from, 0) != 0) {
-		int error = errno;
-		sys::unlinkat(directoryFd, to, 0);
-		return status_from_errno(error);
-	}
-	return B_OK;
-}
-
 BEntry::BEntry()
 	:
 	fDirectoryFd(-1),
@@ -417,4 +400,13 @@ status_t BEntry::Rename(const char* name, bool clobber)
 	if (status != B_OK)
 		return status;
 	return fRef.set_name(name);
+}
+
+status_t BEntry::Remove()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (!is_plain_leaf(fRef.name))
+		return B_NOT_ALLOWED;
+	return sys::unlinkat(fDirectoryFd, fRef.name, 0) == 0 ? B_OK : status_from_errno(errno);
 }

@@ -69,6 +69,8 @@ public:
 	// clobber nothing is ever replaced, atomically. On success the entry
 	// names the file under its new name.
 	status_t Rename(const char* name, bool clobber = false);
+	// Removes the name of a file (not a directory's) from its directory.
+	status_t Remove();
 
 	// Linux: the open directory the entry lies in, for the storage kit.
 	int DirectoryFd() const { return fDirectoryFd; }

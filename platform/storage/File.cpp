@@ -3,6 +3,7 @@
 #include <SystemCalls.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -57,36 +58,74 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
 	Unset();
 	int flags = 0;
-	if ((fStatus = open_flags(openMode, &flags)) != B_OK)
-		return fStatus;
-	if (_OpenRef(ref, flags, kNewFileMode) != B_OK)
-		return fStatus;
-	return _CheckOpened(openMode);
+	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _OpenRef(ref, O_PATH) == B_OK)
+		return _OpenLookedAt(flags, openMode);
+	if (fStatus == B_ENTRY_NOT_FOUND && (flags & O_CREAT) != 0
+		&& _OpenRef(ref, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
+		return _CheckOpened(openMode);
+	}
+	return fStatus;
 }
 
 status_t BFile::SetTo(const char* path, uint32 openMode)
 {
 	Unset();
 	int flags = 0;
-	if ((fStatus = open_flags(openMode, &flags)) != B_OK)
-		return fStatus;
-	if (_OpenPath(path, flags, kNewFileMode) != B_OK)
-		return fStatus;
-	return _CheckOpened(openMode);
+	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _OpenPath(path, O_PATH) == B_OK)
+		return _OpenLookedAt(flags, openMode);
+	if (fStatus == B_ENTRY_NOT_FOUND && (flags & O_CREAT) != 0
+		&& _OpenPath(path, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
+		return _CheckOpened(openMode);
+	}
+	return fStatus;
 }
 
-// Linux lets a directory be opened for reading; its bytes are not a file's.
-status_t BFile::_CheckOpened(uint32 openMode)
+// Only a regular file is a file's bytes: a directory's are not, a FIFO
+// would hold the opening until a writer comes, a device may act on being
+// opened, a socket cannot be opened at all.
+status_t BFile::_CheckType()
 {
 	struct stat status;
-	if (sys::fstat(fFd, &status) != 0) {
-		int error = errno;
-		Unset();
-		return fStatus = status_from_errno(error);
+	if (sys::fstat(fFd, &status) != 0)
+		return status_from_errno(errno);
+	if (S_ISDIR(status.st_mode))
+		return B_IS_A_DIRECTORY;
+	// Met only through a ref, whose leaf is never followed.
+	if (S_ISLNK(status.st_mode))
+		return B_LINK_LIMIT;
+	return S_ISREG(status.st_mode) ? B_OK : B_BAD_TYPE;
+}
+
+// The node was looked at through a descriptor that opens nothing (O_PATH);
+// the very node it holds is opened now, by way of /proc.
+status_t BFile::_OpenLookedAt(int flags, uint32 openMode)
+{
+	status_t status = _CheckType();
+	if (status == B_OK && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
+		status = B_FILE_EXISTS;
+	int fd = -1;
+	if (status == B_OK) {
+		char path[32];
+		snprintf(path, sizeof(path), "/proc/self/fd/%d", fFd);
+		fd = sys::open(path, (flags & ~(O_CREAT | O_EXCL)) | O_CLOEXEC);
+		if (fd < 0)
+			status = status_from_errno(errno);
 	}
-	if (S_ISDIR(status.st_mode)) {
+	Unset();
+	if (status != B_OK)
+		return fStatus = status;
+	fFd = fd;
+	fStatus = B_OK;
+	fMode = openMode;
+	return B_OK;
+}
+
+status_t BFile::_CheckOpened(uint32 openMode)
+{
+	status_t status = _CheckType();
+	if (status != B_OK) {
 		Unset();
-		return fStatus = B_IS_A_DIRECTORY;
+		return fStatus = status;
 	}
 	fMode = openMode;
 	return B_OK;

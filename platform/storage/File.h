@@ -1,5 +1,7 @@
 // BFile: a node opened for reading and writing its bytes; a BDataIO.
-// The descriptor stays valid through renames of the file.
+// The descriptor stays valid through renames of the file. Only a regular
+// file is opened: a directory gives B_IS_A_DIRECTORY, a FIFO, socket or
+// device B_BAD_TYPE, without being opened, so nothing ever waits for it.
 #pragma once
 
 #include <DataIO.h>
@@ -24,6 +26,8 @@ public:
 	ssize_t Write(const void* buffer, size_t size) override;
 
 private:
+	status_t _CheckType();
+	status_t _OpenLookedAt(int flags, uint32 openMode);
 	status_t _CheckOpened(uint32 openMode);
 
 	uint32 fMode;

@@ -69,14 +69,16 @@ static status_t make_directories(const std::string& path)
 	return S_ISDIR(status.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
 }
 
-// Linux has one tree for all volumes, so the volume changes nothing.
-status_t find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
+// Linux has one tree for all volumes, so the volume changes nothing. A
+// fresh account has no ~/.config yet: a settings file must still be
+// writable there, so the directory is made whether or not it was asked for.
+status_t find_directory(directory_which which, BPath* path, bool, BVolume*)
 {
 	if (path == nullptr || which != B_COMMON_SETTINGS_DIRECTORY)
 		return B_BAD_VALUE;
 	std::string directory;
 	status_t status = settings_directory(&directory);
-	if (status == B_OK && createIt)
+	if (status == B_OK)
 		status = make_directories(directory);
 	if (status != B_OK)
 		return status;

@@ -11,6 +11,7 @@ enum directory_which {
 	B_COMMON_SETTINGS_DIRECTORY = 2010,
 };
 
-// With createIt false the directory is never created.
+// The settings directory always exists for its callers, who never make it:
+// what is missing of it is made on first use (0700), whatever createIt says.
 status_t find_directory(directory_which which, BPath* path, bool createIt = false,
 	BVolume* volume = nullptr);

@@ -1,7 +1,9 @@
 #include <Node.h>
 
+#include <AttributeStore.h>
 #include <Entry.h>
 #include <SystemCalls.h>
+#include <Volume.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,6 +182,8 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (info == nullptr)
 		return B_BAD_VALUE;
 	ssize_t size = sys::fgetxattr(fFd, valueKey.c_str(), nullptr, 0);
+	if (size < 0 && errno == ENOTSUP)
+		return AttributeStore(fFd).GetInfo(name, info);
 	if (size < 0)
 		return status_from_errno(errno);
 	status = read_type(fFd, typeKey, &info->type);
@@ -202,6 +206,8 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 		return B_BAD_VALUE;
 	std::vector<char> value;
 	status = read_value(fFd, valueKey, &value);
+	if (status == B_NOT_SUPPORTED)
+		status = AttributeStore(fFd).Read(name, &value);
 	if (status != B_OK)
 		return status;
 	if (static_cast<uint64>(offset) >= value.size())
@@ -222,8 +228,12 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		return status;
 	if (offset != 0 || (buffer == nullptr && length > 0) || length > SSIZE_MAX)
 		return B_BAD_VALUE;
-	if (sys::fsetxattr(fFd, valueKey.c_str(), buffer, length, 0) != 0)
-		return status_from_errno(errno);
+	if (sys::fsetxattr(fFd, valueKey.c_str(), buffer, length, 0) != 0) {
+		if (errno != ENOTSUP)
+			return status_from_errno(errno);
+		status = AttributeStore(fFd).Write(name, type, buffer, length);
+		return status == B_OK ? static_cast<ssize_t>(length) : status;
+	}
 	status = write_type(fFd, typeKey, type);
 	if (status != B_OK) {
 		// A type left from an earlier value would lie about this one.
@@ -242,7 +252,7 @@ status_t BNode::RemoveAttr(const char* name)
 	if (status != B_OK)
 		return status;
 	if (sys::fremovexattr(fFd, typeKey.c_str()) != 0 && errno != ENODATA)
-		return status_from_errno(errno);
+		return errno == ENOTSUP ? AttributeStore(fFd).Remove(name) : status_from_errno(errno);
 	if (sys::fremovexattr(fFd, valueKey.c_str()) != 0)
 		return status_from_errno(errno);
 	return B_OK;
@@ -262,4 +272,30 @@ status_t BNode::Unlock()
 	if (fStatus != B_OK)
 		return fStatus;
 	return sys::flock(fFd, LOCK_UN) == 0 ? B_OK : status_from_errno(errno);
+}
+
+status_t BNode::Sync()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	return sys::fsync(fFd) == 0 ? B_OK : status_from_errno(errno);
+}
+
+// Linux tells whether a file system keeps user attributes only by trying:
+// a name nobody sets is looked up on this node.
+status_t BNode::GetVolume(BVolume* volume) const
+{
+	if (volume == nullptr)
+		return fStatus != B_OK ? fStatus : B_BAD_VALUE;
+	struct stat status;
+	status_t result = _Stat(&status);
+	if (result != B_OK)
+		return result;
+	int error = sys::fgetxattr(fFd, "user.probe", nullptr, 0) < 0 ? errno : 0;
+	if (error != 0 && error != ENODATA && error != ENOTSUP)
+		return status_from_errno(error);
+	volume->fDevice = status.st_dev;
+	volume->fKnowsAttr = error != ENOTSUP;
+	volume->fStatus = B_OK;
+	return B_OK;
 }

@@ -4,6 +4,9 @@
 // `getfattr -n user.NAME` shows exactly what was written. The type code of a
 // value is kept beside it in "user.NAME#type" (four bytes, big-endian); an
 // attribute written by another program has none and reads as B_RAW_TYPE.
+// Where the file system keeps no user attributes (ENOTSUP), the platform
+// keeps them for it (AttributeStore.h): values and type codes read back
+// alike, for as long as the volume stays mounted and the file unchanged.
 #pragma once
 
 #include <StorageDefs.h>
@@ -13,6 +16,7 @@
 struct entry_ref;
 struct stat;
 class BEntry;
+class BVolume;
 
 class BNode {
 public:
@@ -37,6 +41,11 @@ public:
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
 		size_t length);
 	status_t RemoveAttr(const char* name);
+
+	// Commits the node's data and attributes to the volume.
+	status_t Sync();
+	// The volume the node lies on.
+	status_t GetVolume(BVolume* volume) const;
 
 	// An advisory lock on the file, held until Unlock() or until the node is
 	// closed, also when its process dies: B_BUSY while another node holds it.

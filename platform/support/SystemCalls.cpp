@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -20,16 +21,17 @@ namespace {
 struct Fault {
 	int error = 0;
 	int skip = 0;
+	int times = 0;  // kEveryCall: until disarmed
 };
 
 constexpr int kCallCount = static_cast<int>(Call::Count);
 
 // The names TAILWRIGHT_FAULTS knows the calls by, in the order of Call.
 constexpr const char* kCallNames[kCallCount] = {
-	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat",
+	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat", "statx",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
-	"flock",
+	"flock", "fsync",
 };
 
 std::atomic<int> sArmedCount{0};
@@ -50,8 +52,10 @@ int take_fault(Call call)
 		return 0;
 	}
 	int error = fault.error;
-	fault = Fault();
-	sArmedCount.fetch_sub(1, std::memory_order_relaxed);
+	if (fault.times != kEveryCall && --fault.times == 0) {
+		fault = Fault();
+		sArmedCount.fetch_sub(1, std::memory_order_relaxed);
+	}
 	return error;
 }
 
@@ -85,13 +89,18 @@ int errno_from_name(const std::string& name)
 	return (!name.empty() && *end == '\0' && number > 0) ? static_cast<int>(number) : 0;
 }
 
-// One "call=ERRNO[:skip]" item; false when it cannot be understood.
+// One "call=ERRNO[:skip][*]" item; false when it cannot be understood.
 bool arm_from_text(const std::string& item)
 {
 	size_t equals = item.find('=');
 	if (equals == std::string::npos)
 		return false;
 	std::string value = item.substr(equals + 1);
+	int times = 1;
+	if (!value.empty() && value.back() == '*') {
+		times = kEveryCall;
+		value.pop_back();
+	}
 	int skip = 0;
 	size_t colon = value.find(':');
 	if (colon != std::string::npos) {
@@ -102,7 +111,7 @@ bool arm_from_text(const std::string& item)
 	int error = errno_from_name(value);
 	if (call < 0 || error == 0 || skip < 0)
 		return false;
-	InjectFault(static_cast<Call>(call), error, skip);
+	InjectFault(static_cast<Call>(call), error, skip, times);
 	return true;
 }
 
@@ -130,13 +139,16 @@ struct FaultsFromEnvironment {
 
 }  // namespace
 
-void InjectFault(Call call, int error, int skip)
+void InjectFault(Call call, int error, int skip, int times)
 {
 	std::lock_guard<std::mutex> lock(sLock);
 	Fault& fault = sFaults[static_cast<int>(call)];
+	if (times == 0 || times < kEveryCall)
+		error = 0;
 	int change = (error != 0) - (fault.error != 0);
 	fault.error = error;
 	fault.skip = error != 0 ? skip : 0;
+	fault.times = error != 0 ? times : 0;
 	sArmedCount.fetch_add(change, std::memory_order_relaxed);
 }
 
@@ -197,6 +209,12 @@ int fstat(int fd, struct stat* status)
 int fstatat(int directoryFd, const char* path, struct stat* status, int flags)
 {
 	return injected(Call::FstatAt) ? -1 : ::fstatat(directoryFd, path, status, flags);
+}
+
+int statx(int directoryFd, const char* path, int flags, unsigned int mask,
+	struct statx* status)
+{
+	return injected(Call::Statx) ? -1 : ::statx(directoryFd, path, flags, mask, status);
 }
 
 int renameat(int fromFd, const char* from, int toFd, const char* to)
@@ -268,6 +286,11 @@ int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 int flock(int fd, int operation)
 {
 	return injected(Call::Flock) ? -1 : ::flock(fd, operation);
+}
+
+int fsync(int fd)
+{
+	return injected(Call::Fsync) ? -1 : ::fsync(fd);
 }
 
 }  // namespace sys

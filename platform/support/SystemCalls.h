@@ -7,8 +7,10 @@
 // With no fault armed the cost is one relaxed atomic load.
 //
 // TAILWRIGHT_FAULTS arms faults in any process that loads the platform, as
-// a list "call=ERRNO[:skip],...", e.g. "fremovexattr=EIO,renameat2=EROFS:1".
-// The table is shared by all threads.
+// a list "call=ERRNO[:skip][*],...", e.g. "fremovexattr=EIO,renameat2=EROFS:1";
+// a "*" makes every call of that kind fail from then on, as a file system
+// without that feature would ("fsetxattr=ENOTSUP*"). The table is shared by
+// all threads.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include <sys/types.h>
 
 struct passwd;
+struct statx;
 
 namespace sys {
 
@@ -29,6 +32,7 @@ enum class Call {
 	Write,
 	Fstat,
 	FstatAt,
+	Statx,
 	RenameAt,
 	RenameAt2,
 	LinkAt,
@@ -42,12 +46,16 @@ enum class Call {
 	FRemoveXattr,
 	GetPwUidR,
 	Flock,
+	Fsync,
 	Count
 };
 
-// Makes the (skip + 1)-th next call of that kind fail with `error`, once.
+constexpr int kEveryCall = -1;
+
+// Makes the (skip + 1)-th next call of that kind fail with `error`, and the
+// `times` - 1 calls after it; kEveryCall fails every one until disarmed.
 // An error of 0 disarms the call.
-void InjectFault(Call call, int error, int skip = 0);
+void InjectFault(Call call, int error, int skip = 0, int times = 1);
 void ClearFaults();
 
 int open(const char* path, int flags, mode_t mode = 0);
@@ -60,6 +68,8 @@ ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
 ssize_t write(int fd, const void* buffer, size_t size);
 int fstat(int fd, struct stat* status);
 int fstatat(int directoryFd, const char* path, struct stat* status, int flags);
+int statx(int directoryFd, const char* path, int flags, unsigned int mask,
+	struct statx* status);
 int renameat(int fromFd, const char* from, int toFd, const char* to);
 int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned int flags);
 int linkat(int fromFd, const char* from, int toFd, const char* to, int flags);
@@ -76,5 +86,6 @@ int fremovexattr(int fd, const char* name);
 int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 	struct passwd** found);
 int flock(int fd, int operation);
+int fsync(int fd);
 
 }  // namespace sys
