@@ -5,7 +5,7 @@
 //
 //     job-bench DIRECTORY N
 
-#include "tw.h"
+#include "JobHandler.h"
 
 #include <Entry.h>
 #include <Message.h>
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
 
 	long before = resident_kib();
 	BMessage job(kMsgRefs);
-	job.AddInt8("style", kStyleCorrectExisting);
+	AddStyle(&job, CorrectionStyle::kCorrectExisting);
 	for (long i = 0; i < count; i++) {
 		entry_ref ref;
 		get_ref_for_path((directory + "/file" + std::to_string(i)).c_str(), &ref);

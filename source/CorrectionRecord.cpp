@@ -1,7 +1,9 @@
 #include "CorrectionRecord.h"
 
+#include "CorrectionEngine.h"
+#include "HeldFile.h"
 #include "Leftover.h"
-#include "tw.h"
+#include "StatusReport.h"
 
 #include <OS.h>
 

@@ -2,6 +2,10 @@
 // recorded (OldNameRecord.h), so that a correction cut short (a crash, a
 // kill, a power cut) can be told apart from somebody's own file under the
 // temporary name, and undone by the next correction in that directory.
+//
+// Threading: one per correction, on the correcting thread. Corrections on
+// other threads or in other processes meet it only through the file's lock
+// and the temporary name, one per directory.
 #pragma once
 
 #include "OldNameRecord.h"

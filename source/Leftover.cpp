@@ -1,7 +1,9 @@
 #include "Leftover.h"
 
+#include "CorrectionEngine.h"
+#include "ExtensionRule.h"
+#include "HeldFile.h"
 #include "OldNameRecord.h"
-#include "tw.h"
 
 #include <cstdio>
 #include <cstring>

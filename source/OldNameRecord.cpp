@@ -1,13 +1,13 @@
 #include "OldNameRecord.h"
 
-#include "tw.h"
+#include "CorrectionEngine.h"
+#include "HeldFile.h"
 
 #include <Message.h>
 #include <OS.h>
 #include <Volume.h>
 
-const char* const kSidecarName = ".Tailwright-OldName";
-
+static const char* const kSidecarName = ".Tailwright-OldName";
 static const char* const kRecordAttribute = "Tailwright:OldName";
 // The platform's non-replacing rename holds the directory's lock as briefly.
 static const bigtime_t kDirectoryPatience = 5000000;

@@ -16,8 +16,6 @@
 #include <File.h>
 #include <String.h>
 
-extern const char* const kSidecarName;
-
 class OldNameRecord {
 public:
 	// The record of `file`, which `entry` names.

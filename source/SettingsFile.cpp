@@ -4,12 +4,14 @@
 #include <File.h>
 #include <FindDirectory.h>
 #include <Path.h>
+#include <String.h>
 
-const char* const kSettingsFileName = "Quenlow.Tailwright";
-
+static const char* const kSettingsFileName = "Quenlow.Tailwright";
 // Beside the settings file while it is written. One writer at a time: the
 // window is single-launch.
-static const char* const kWrittenName = "Quenlow.Tailwright.new";
+static const char* const kWrittenSuffix = ".new";
+static const char* const kCornerField = "winloc";
+static const char* const kStyleField = "CorrectionStyle";
 
 static bool SettingsPath(const char* leaf, BPath* path)
 {
@@ -30,17 +32,36 @@ void ReadSettings(BMessage* settings)
 	settings->Unflatten(&file);
 }
 
-void WriteSettings(const BMessage* settings)
+void WriteSettings(BPoint corner, CorrectionStyle style)
 {
+	BMessage settings;
+	settings.AddPoint(kCornerField, corner);
+	settings.AddInt8(kStyleField, static_cast<int8>(style));
+	BString writtenName(kSettingsFileName);
+	writtenName << kWrittenSuffix;
 	BPath path;
-	if (!SettingsPath(kWrittenName, &path))
+	if (!SettingsPath(writtenName.String(), &path))
 		return;
 	BFile file;
 	if (file.SetTo(path.Path(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE) != B_OK)
 		return;
 	BEntry written(path.Path());
-	if (settings->Flatten(&file, NULL) != B_OK || file.Sync() != B_OK
+	if (settings.Flatten(&file, NULL) != B_OK || file.Sync() != B_OK
 		|| written.Rename(kSettingsFileName, true) != B_OK) {
 		written.Remove();
 	}
+}
+
+bool FindCorrectionStyle(const BMessage& settings, CorrectionStyle* style)
+{
+	int8 value;
+	if (settings.FindInt8(kStyleField, &value) != B_OK)
+		return false;
+	*style = static_cast<CorrectionStyle>(value);
+	return true;
+}
+
+bool FindWindowCorner(const BMessage& settings, BPoint* corner)
+{
+	return settings.FindPoint(kCornerField, corner) == B_OK;
 }

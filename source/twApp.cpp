@@ -1,12 +1,9 @@
 #include "twApp.h"
 
-#include "tw.h"
-#include "twConfig.h"
+#include "JobHandler.h"
 #include "twLooper.h"
 #include "twWin.h"
 
-#include <Entry.h>
-#include <File.h>
 #include <InterfaceDefs.h>
 
 #include <cstdio>
@@ -17,7 +14,6 @@ twApp::twApp()
 	:
 	BApplication(kSignature),
 	commandLineJob(false),
-	window(NULL),
 	looper(new twLooper)
 {
 	looper->Run();
@@ -50,8 +46,7 @@ void twApp::ReadyToRun()
 		Quit();
 		return;
 	}
-	window = new twWin;
-	window->Show();
+	(new twWin)->Show();
 }
 
 void twApp::Quit()
@@ -62,69 +57,4 @@ void twApp::Quit()
 	status_t exitValue;
 	wait_for_thread(worker, &exitValue);
 	BApplication::Quit();
-}
-
-static void PrintUsage()
-{
-	printf("Syntax:  Tailwright style:[add|correct|remove] /path/file \n");
-	printf("%s\n", kCreditLine);
-	printf("email: %s  homepage: %s\n", kContactEmail, homepageURL);
-	printf("\n");
-}
-
-// The end of every refused command line but the shortest, which quits at
-// once. The window is kept from opening here too: a usage error must not
-// flash a window.
-void twApp::QuitWithUsage()
-{
-	PrintUsage();
-	commandLineJob = true;
-	PostMessage(B_QUIT_REQUESTED);
-}
-
-void twApp::ArgvReceived(int32 argc, char** argv)
-{
-	if (argc <= 2) {
-		printf("Both file and style, please.\n");
-		PrintUsage();
-		Quit();
-		return;
-	}
-	if (argc >= 4) {
-		printf("Not more than one file, please.\n");
-		QuitWithUsage();
-		return;
-	}
-
-	BString styleWord(argv[1]);
-	int8 style;
-	if (styleWord == "style:add")
-		style = kStyleCorrectOrAdd;
-	else if (styleWord == "style:correct")
-		style = kStyleCorrectExisting;
-	else if (styleWord == "style:remove")
-		style = kStyleRemove;
-	else {
-		printf("What style?\n");
-		QuitWithUsage();
-		return;
-	}
-
-	entry_ref ref;
-	get_ref_for_path(argv[2], &ref);
-	BFile file;
-	status_t status = file.SetTo(&ref, B_READ_ONLY);
-	if (status != B_OK) {
-		printf("Tailwright could not open file: %s \n", argv[2]);
-		error_check("", status);
-		QuitWithUsage();
-		return;
-	}
-
-	commandLineJob = true;
-	BMessage job(kMsgRefs);
-	job.AddRef("refs", &ref);
-	job.AddInt8("style", style);
-	looper->PostMessage(&job);
-	PostMessage(B_QUIT_REQUESTED);
 }

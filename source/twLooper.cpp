@@ -1,6 +1,6 @@
 #include "twLooper.h"
 
-#include "tw.h"
+#include "JobHandler.h"
 
 #include <Message.h>
 

@@ -1,7 +1,7 @@
 #include "twWin.h"
 
+#include "JobHandler.h"
 #include "SettingsFile.h"
-#include "tw.h"
 #include "twConfig.h"
 
 #include <Alert.h>
@@ -12,12 +12,15 @@
 #include <Roster.h>
 #include <View.h>
 
+#include <iterator>
+
 enum {
 	kMsgCorrectOrAdd = 'cadd',
 	kMsgCorrectExisting = 'dadd',
 	kMsgRemove = 'remv',
 	kMsgAsk = 'askr',
 	kMsgAbout = 'abou',
+	// Nothing in the program sends it; it ends the window as the close box does.
 	kMsgQuit = 'quit',
 };
 
@@ -27,7 +30,7 @@ twWin::twWin()
 	:
 	BWindow(BRect(300, 200, 545, 290), "Tailwright", B_TITLED_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
-	correctionStyle(kStyleCorrectOrAdd)
+	correctionStyle(CorrectionStyle::kCorrectOrAdd)
 {
 	BView* background = new BView(BRect(0, 0, 400, 400), "main", B_FOLLOW_ALL, B_NAVIGABLE);
 	background->SetViewColor(rgb_color{216, 216, 216, 0});
@@ -56,16 +59,16 @@ twWin::twWin()
 
 	BMessage settings;
 	ReadSettings(&settings);
-	int8 style;
-	if (settings.FindInt8("CorrectionStyle", &style) == B_OK)
-		correctionStyle = style;
+	FindCorrectionStyle(settings, &correctionStyle);
 	BPoint corner;
-	if (settings.FindPoint("winloc", &corner) == B_OK)
+	if (FindWindowCorner(settings, &corner))
 		MoveTo(corner);
 
+	// A saved style of no button turns none on, and is saved back as it is.
 	BRadioButton* const radios[] = {corrAddRadio, corrDontAddRadio, removeRadio, askRadio};
-	if (correctionStyle >= kStyleCorrectOrAdd && correctionStyle <= kStyleAsk)
-		radios[correctionStyle]->SetValue(1);
+	int8 button = static_cast<int8>(correctionStyle);
+	if (button >= 0 && button < static_cast<int8>(std::size(radios)))
+		radios[button]->SetValue(1);
 }
 
 twWin::~twWin()
@@ -80,19 +83,19 @@ void twWin::MessageReceived(BMessage* message)
 			be_app->PostMessage(message);
 			break;
 		case kMsgCorrectOrAdd:
-			correctionStyle = kStyleCorrectOrAdd;
+			correctionStyle = CorrectionStyle::kCorrectOrAdd;
 			Save();
 			break;
 		case kMsgCorrectExisting:
-			correctionStyle = kStyleCorrectExisting;
+			correctionStyle = CorrectionStyle::kCorrectExisting;
 			Save();
 			break;
 		case kMsgRemove:
-			correctionStyle = kStyleRemove;
+			correctionStyle = CorrectionStyle::kRemove;
 			Save();
 			break;
 		case kMsgAsk:
-			correctionStyle = kStyleAsk;
+			correctionStyle = CorrectionStyle::kAsk;
 			Save();
 			break;
 		case kMsgAbout:
@@ -108,10 +111,7 @@ void twWin::MessageReceived(BMessage* message)
 
 void twWin::Save()
 {
-	BMessage settings;
-	settings.AddPoint("winloc", Frame().LeftTop());
-	settings.AddInt8("CorrectionStyle", correctionStyle);
-	WriteSettings(&settings);
+	WriteSettings(Frame().LeftTop(), correctionStyle);
 }
 
 void twWin::Quit()

@@ -6,6 +6,8 @@
 // on the window's own thread.
 #pragma once
 
+#include "CorrectionStyle.h"
+
 #include <Window.h>
 
 class BRadioButton;
@@ -26,5 +28,5 @@ private:
 	BRadioButton* corrDontAddRadio;
 	BRadioButton* removeRadio;
 	BRadioButton* askRadio;
-	int8 correctionStyle;
+	CorrectionStyle correctionStyle;
 };

@@ -1,12 +1,14 @@
 // The correction engine on real files with real attributes and the real
 // mimeset: the extension rule, shell quoting, the status report, and each
 // way a correction can end.
+#include "InProcessCorrection.h"
 #include "TestFiles.h"
 
-#include "tw.h"
+#include "ExtensionRule.h"
+#include "ShellWord.h"
+#include "StatusReport.h"
 
-#include <Entry.h>
-#include <File.h>
+#include <Node.h>
 #include <SystemCalls.h>
 
 #include <gtest/gtest.h>
@@ -105,12 +107,6 @@ TEST(ErrorCheck, NamesEveryCodeOfTheTable)
 	}
 }
 
-// One engine call on a file of the scratch directory, as HandleRefs makes it.
-struct Correction {
-	std::string printed;
-	std::string finalName;
-};
-
 class EngineTest : public ::testing::Test {
 protected:
 	void TearDown() override { sys::ClearFaults(); }
@@ -121,28 +117,11 @@ protected:
 		return fDirectory / leaf;
 	}
 
-	// Runs the engine on `leaf` with `oldType`; the final name is the one
-	// the entry bears afterwards.
+	// The engine on `leaf` of the scratch directory, given `oldType`.
 	Correction Correct(const std::string& leaf, const char* oldType,
 		const std::function<void()>& beforeEngine = {})
 	{
-		entry_ref ref;
-		EXPECT_EQ(get_ref_for_path((fDirectory / leaf).c_str(), &ref), B_OK);
-		BEntry entry(&ref, false);
-		BFile file(&ref, B_READ_WRITE);
-		EXPECT_EQ(file.InitCheck(), B_OK);
-		BString name(ref.name);
-		BString type(oldType);
-		Correction result;
-		if (beforeEngine)
-			beforeEngine();
-		result.printed = CaptureStdout([&] { Tailwright(&file, &entry, &name, &type); });
-		char finalName[B_FILE_NAME_LENGTH];
-		EXPECT_EQ(entry.GetName(finalName), B_OK);
-		result.finalName = finalName;
-		EXPECT_STREQ(name.String(), leaf.c_str()) << "the engine changed the caller's name";
-		EXPECT_STREQ(type.String(), oldType) << "the engine changed the caller's old type";
-		return result;
+		return CorrectInProcess(fDirectory / leaf, oldType, beforeEngine);
 	}
 
 	ScratchDirectory fDirectory;

@@ -3,12 +3,8 @@
 // and the database has specific types, a present extension of the family is
 // kept and a missing or unrelated one becomes the content's own. Then a
 // user's own MIME directory, followed by the real program.
+#include "InProcessCorrection.h"
 #include "TestFiles.h"
-
-#include "tw.h"
-
-#include <Entry.h>
-#include <File.h>
 
 #include <gtest/gtest.h>
 
@@ -80,28 +76,16 @@ protected:
 			ASSERT_FALSE(row.content.empty());
 			std::string path = fDirectory / row.name;
 			WriteFile(path, row.content);
-			std::string printed = Correct(row.name, row.oldType);
+			std::string printed = CorrectInProcess(path, row.oldType, [&] {
+				if (row.oldType[0] != '\0')
+					SetRawAttribute(path, "BEOS:TYPE", std::string(row.oldType) + '\0');
+			}).printed;
 			EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.renamed}) << printed;
 			std::string renamed = fDirectory / row.renamed;
 			EXPECT_EQ(RawAttribute(renamed, "BEOS:TYPE"), std::string(row.type) + '\0');
 			EXPECT_EQ(ReadFile(renamed), row.content);
 			std::filesystem::remove(renamed);
 		}
-	}
-
-	// The engine on one file, as HandleRefs calls it; what it printed.
-	std::string Correct(const std::string& leaf, const char* oldType)
-	{
-		entry_ref ref;
-		EXPECT_EQ(get_ref_for_path((fDirectory / leaf).c_str(), &ref), B_OK);
-		BEntry entry(&ref, false);
-		BFile file(&ref, B_READ_WRITE);
-		EXPECT_EQ(file.InitCheck(), B_OK);
-		if (oldType[0] != '\0')
-			SetRawAttribute(fDirectory / leaf, "BEOS:TYPE", std::string(oldType) + '\0');
-		BString name(ref.name);
-		BString type(oldType);
-		return CaptureStdout([&] { Tailwright(&file, &entry, &name, &type); });
 	}
 
 	ScratchDirectory fDirectory;

@@ -7,7 +7,8 @@
 // directory afterwards; then the next correction there proves it is whole.
 #include "TestFiles.h"
 
-#include "tw.h"
+#include "CorrectionEngine.h"
+#include "JobHandler.h"
 
 #include <Entry.h>
 #include <File.h>
@@ -25,7 +26,6 @@ using namespace testing_files;
 
 namespace {
 
-const std::string kTemp = ".Tailwright-TempFile";
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 const std::string kReverting = "mimeset couldn't assign a filetype, reverting to the old one.";
 
@@ -35,11 +35,11 @@ std::string Typed(const char* type)
 }
 
 // The settings file as the window writes it, every save replacing it whole.
-void SaveSettings(const std::string& directory, int8 style)
+void SaveSettings(const std::string& directory, CorrectionStyle style)
 {
 	BMessage settings;
 	settings.AddPoint("winloc", BPoint(300, 200));
-	settings.AddInt8("CorrectionStyle", style);
+	settings.AddInt8("CorrectionStyle", static_cast<int8>(style));
 	BFile file((directory + "/Quenlow.Tailwright").c_str(),
 		B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
 	settings.Flatten(&file, NULL);
@@ -183,30 +183,30 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 		{"the rename back", "holiday.jpg", png, "image/jpeg",
 			{{sys::Call::RenameAt2, EIO, 2}}, "", {},
 			"entry->Rename(newName)B_FILE_EXISTS \n",
-			{{kTemp, png}, {"holiday.png", blocker}}, kTemp, Typed("image/png"),
+			{{kTempName, png}, {"holiday.png", blocker}}, kTempName, Typed("image/png"),
 			"Recovered \"holiday.jpg\" from an interrupted correction.\n"},
 		// The window's save: the file is emptied, and the write fails.
 		{"saving the settings: disk full", "holiday.jpg", png, "image/jpeg",
 			{}, "", [](const std::string& directory) {
-				SaveSettings(directory, kStyleRemove);
+				SaveSettings(directory, CorrectionStyle::kRemove);
 				sys::InjectFault(sys::Call::Write, ENOSPC);
-				SaveSettings(directory, kStyleRemove);
+				SaveSettings(directory, CorrectionStyle::kRemove);
 				sys::ClearFaults();
 			}, "", {{"holiday.png", png}}, "holiday.png", Typed("image/png")},
 		{"the settings file whole, holding style 2", "holiday.jpg", png, "image/jpeg",
 			{}, "", [](const std::string& directory) {
-				SaveSettings(directory, kStyleRemove);
+				SaveSettings(directory, CorrectionStyle::kRemove);
 			}, "", {{"holiday", png}}, "holiday", Typed("image/jpeg")},
 		{"the settings file cut short by one byte", "holiday.jpg", png, "image/jpeg",
 			{}, "", [](const std::string& directory) {
-				SaveSettings(directory, kStyleRemove);
+				SaveSettings(directory, CorrectionStyle::kRemove);
 				std::string path = directory + "/Quenlow.Tailwright";
 				std::string whole = ReadFile(path);
 				WriteFile(path, whole.substr(0, whole.size() - 1));
 			}, "", {{"holiday.png", png}}, "holiday.png", Typed("image/png")},
 		{"the settings file cut in half", "holiday.jpg", png, "image/jpeg",
 			{}, "", [](const std::string& directory) {
-				SaveSettings(directory, kStyleRemove);
+				SaveSettings(directory, CorrectionStyle::kRemove);
 				std::string path = directory + "/Quenlow.Tailwright";
 				std::string whole = ReadFile(path);
 				WriteFile(path, whole.substr(0, whole.size() / 2));
@@ -231,7 +231,7 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 		unsetenv("TAILWRIGHT_FAULTS");
 		EXPECT_EQ(Contents(files), row.after);
 		EXPECT_EQ(RawAttribute(files / row.where, "BEOS:TYPE"), row.typeAfter);
-		std::string record = row.where == kTemp ? Typed(row.leaf.c_str()) : "<none>";
+		std::string record = row.where == kTempName ? Typed(row.leaf.c_str()) : "<none>";
 		EXPECT_EQ(RawAttribute(files / row.where, "Tailwright:OldName"), record);
 
 		// The next correction in the directory, with no fault, style 0.
@@ -239,7 +239,7 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 		WriteFile(files / "invoice", PdfBytes());
 		EXPECT_EQ(Job(files / "invoice"), kNoType + row.next);
 		std::map<std::string, std::string> whole = row.after;
-		if (whole.erase(kTemp) == 1)
+		if (whole.erase(kTempName) == 1)
 			whole[row.leaf] = row.content;
 		whole["invoice.pdf"] = PdfBytes();
 		EXPECT_EQ(Contents(files), whole);

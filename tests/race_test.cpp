@@ -2,12 +2,13 @@
 // whose files or directories change under them. Nothing is lost, replaced or
 // left behind, every failure is said, and nothing is renamed but the file a
 // ref named.
+#include "InProcessCorrection.h"
 #include "TestFiles.h"
 
-#include "tw.h"
+#include "CorrectionEngine.h"
+#include "JobHandler.h"
 
 #include <Entry.h>
-#include <File.h>
 #include <Message.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTemp = ".Tailwright-TempFile";
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 
 // A file of the race: its content and type, the name it starts with and the
@@ -181,7 +181,7 @@ protected:
 			EXPECT_EQ(RawAttribute(fDirectory / name, "Tailwright:OldName"), "<none>") << name;
 		}
 		EXPECT_EQ(seen.size(), fFiles.size());
-		EXPECT_FALSE(Exists(fDirectory / kTemp));
+		EXPECT_FALSE(Exists(fDirectory / kTempName));
 	}
 
 	ScratchDirectory fDirectory;
@@ -277,7 +277,7 @@ protected:
 			ASSERT_EQ(get_ref_for_path(Files(leaf).c_str(), &ref), B_OK);
 			job->AddRef("refs", &ref);
 		}
-		job->AddInt8("style", kStyleCorrectOrAdd);
+		AddStyle(job, CorrectionStyle::kCorrectOrAdd);
 	}
 
 	// Every file under the scratch root, as relative path -> content; a link
@@ -381,15 +381,9 @@ TEST_F(RefRace, ChangesAfterTheOpeningLeaveOnlyTheNamedFileRenamed)
 		Reset();
 		WriteFile(Files("a.jpg"), PngBytes() + "a.jpg");
 		SetRawAttribute(Files("a.jpg"), "BEOS:TYPE", std::string("image/png") + '\0');
-		entry_ref ref;
-		ASSERT_EQ(get_ref_for_path(Files("a.jpg").c_str(), &ref), B_OK);
-		BEntry entry(&ref, false);
-		BFile file(&ref, B_READ_WRITE);
-		ASSERT_EQ(file.InitCheck(), B_OK);
-		BString name(ref.name);
-		BString oldType("image/png");
-		row.change(fRoot.Path());
-		EXPECT_EQ(CaptureStdout([&] { Tailwright(&file, &entry, &name, &oldType); }), row.printed);
+		Correction result = CorrectInProcess(Files("a.jpg"), "image/png",
+			[&] { row.change(fRoot.Path()); });
+		EXPECT_EQ(result.printed, row.printed);
 		std::map<std::string, std::string> after = row.after;
 		if (after.count("files/a.jpg") && after["files/a.jpg"] == "-> ")
 			after["files/a.jpg"] += (fRoot / "elsewhere/a.jpg");
@@ -427,7 +421,7 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 		WriteFile(Files("a.jpg"), PngBytes());
 		SetRawAttribute(Files("a.jpg"), "BEOS:TYPE", std::string("image/png") + '\0');
 		BMessage job(kMsgRefs);
-		job.AddInt8("style", kStyleCorrectOrAdd);
+		AddStyle(&job, CorrectionStyle::kCorrectOrAdd);
 		entry_ref ref;
 		ASSERT_EQ(get_ref_for_path(Files("a.jpg").c_str(), &ref), B_OK);
 		job.AddRef("refs", &ref);
@@ -436,7 +430,7 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 			"entry->Rename(newName)B_ENTRY_NOT_FOUND \n");
 		std::string stranger = row.stranger == "-> " ? "-> " + moved : row.stranger;
 		EXPECT_EQ(Tree(), (std::map<std::string, std::string>{
-			{"elsewhere/a.jpg", PngBytes()}, {"files/" + kTemp, stranger}}));
+			{"elsewhere/a.jpg", PngBytes()}, {std::string("files/") + kTempName, stranger}}));
 		EXPECT_EQ(RawAttribute(moved, "Tailwright:OldName"), "<none>");
 		EXPECT_EQ(RawAttribute(moved, "BEOS:TYPE"), std::string("image/png") + '\0');
 	}

@@ -1,17 +1,18 @@
 // Corrections cut short: a file left under the temporary name by a killed
 // correction goes back to its recorded name, and only such a file does.
+#include "InProcessCorrection.h"
 #include "InterruptedCorrection.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 
-#include "tw.h"
+#include "CorrectionEngine.h"
+#include "JobHandler.h"
 
 #include <Entry.h>
 #include <File.h>
 #include <Message.h>
 
 #include <gtest/gtest.h>
-
 
 #include <algorithm>
 #include <chrono>
@@ -22,24 +23,12 @@ using namespace testing_files;
 
 namespace {
 
-const std::string kTemp = ".Tailwright-TempFile";
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
-
-std::string CorrectInProcess(const std::string& path)
-{
-	entry_ref ref;
-	EXPECT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK);
-	BEntry entry(&ref, false);
-	BFile file(&ref, B_READ_WRITE);
-	BString name(ref.name);
-	BString oldType("");
-	return CaptureStdout([&] { Tailwright(&file, &entry, &name, &oldType); });
-}
 
 void PlaceLeftover(const ScratchDirectory& directory, const std::string& recordedName)
 {
-	WriteFile(directory / kTemp, JpegBytes());
-	SetRawAttribute(directory / kTemp, "Tailwright:OldName", recordedName + '\0');
+	WriteFile(directory / kTempName, JpegBytes());
+	SetRawAttribute(directory / kTempName, "Tailwright:OldName", recordedName + '\0');
 }
 
 TEST(Recovery, ALeftoverGoesBackToItsNameAndTheFileAtHandIsCorrected)
@@ -47,7 +36,7 @@ TEST(Recovery, ALeftoverGoesBackToItsNameAndTheFileAtHandIsCorrected)
 	ScratchDirectory directory;
 	WriteFile(directory / "holiday.jpg", PngBytes());
 	PlaceLeftover(directory, "photo.jpeg");
-	EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg"),
+	EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg", "").printed,
 		"Recovered \"photo.jpeg\" from an interrupted correction.\n");
 	EXPECT_EQ(directory.Names(), (std::vector<std::string>{"holiday.png", "photo.jpeg"}));
 	EXPECT_EQ(ReadFile(directory / "photo.jpeg"), JpegBytes());
@@ -70,17 +59,17 @@ TEST(Recovery, SomebodysOwnFileOrALiveCorrectionIsLeftAlone)
 		if (row.record)
 			PlaceLeftover(directory, "photo.jpeg");
 		else
-			WriteFile(directory / kTemp, JpegBytes());
+			WriteFile(directory / kTempName, JpegBytes());
 		BFile live;
 		if (row.held) {
-			ASSERT_EQ(live.SetTo((directory / kTemp).c_str(), B_READ_WRITE), B_OK);
+			ASSERT_EQ(live.SetTo((directory / kTempName).c_str(), B_READ_WRITE), B_OK);
 			ASSERT_EQ(live.Lock(), B_OK);
 		}
 		std::vector<std::string> before = directory.Names();
 		Watchdog watchdog(std::chrono::seconds(30), row.what);
-		EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg"), taken);
+		EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg", "").printed, taken);
 		EXPECT_EQ(directory.Names(), before);
-		EXPECT_EQ(ReadFile(directory / kTemp), JpegBytes());
+		EXPECT_EQ(ReadFile(directory / kTempName), JpegBytes());
 		EXPECT_EQ(RawAttribute(directory / "holiday.jpg", "Tailwright:OldName"), "<none>");
 	}
 }
@@ -93,16 +82,16 @@ TEST(Recovery, ACorrectionWaitsForTheLiveOneThatHoldsTheTemporaryName)
 	WriteFile(directory / "holiday.jpg", PngBytes());
 	PlaceLeftover(directory, "photo.jpeg");
 	BFile live;
-	ASSERT_EQ(live.SetTo((directory / kTemp).c_str(), B_READ_WRITE), B_OK);
+	ASSERT_EQ(live.SetTo((directory / kTempName).c_str(), B_READ_WRITE), B_OK);
 	ASSERT_EQ(live.Lock(), B_OK);
 	std::thread ending([&] {
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
-		std::filesystem::rename(directory / kTemp, directory / "photo.jpeg");
+		std::filesystem::rename(directory / kTempName, directory / "photo.jpeg");
 		live.RemoveAttr("Tailwright:OldName");
 		live.Unlock();
 	});
 	Watchdog watchdog(std::chrono::seconds(30), "the wait for a live correction");
-	EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg"), "");
+	EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg", "").printed, "");
 	ending.join();
 	EXPECT_EQ(directory.Names(), (std::vector<std::string>{"holiday.png", "photo.jpeg"}));
 }
@@ -111,16 +100,16 @@ TEST(Recovery, ACorrectionWaitsForTheLiveOneThatHoldsTheTemporaryName)
 // a free name beside its own where that is taken.
 TEST(Recovery, EveryStyleBringsALeftoverBackBesideATakenName)
 {
-	const struct { int8 style; std::vector<std::string> taken; std::string recovered;
-		std::string holiday; } table[] = {
-		{kStyleCorrectOrAdd, {"photo.jpeg"}, "photo (2).jpeg", "holiday.png"},
-		{kStyleCorrectExisting, {"photo.jpeg", "photo (2).jpeg"}, "photo (3).jpeg",
+	const struct { CorrectionStyle style; std::vector<std::string> taken;
+		std::string recovered; std::string holiday; } table[] = {
+		{CorrectionStyle::kCorrectOrAdd, {"photo.jpeg"}, "photo (2).jpeg", "holiday.png"},
+		{CorrectionStyle::kCorrectExisting, {"photo.jpeg", "photo (2).jpeg"}, "photo (3).jpeg",
 			"holiday.png"},
-		{kStyleRemove, {"photo.jpeg"}, "photo (2).jpeg", "holiday"},
-		{kStyleCorrectExisting, {}, "photo.jpeg", "holiday.png"},
+		{CorrectionStyle::kRemove, {"photo.jpeg"}, "photo (2).jpeg", "holiday"},
+		{CorrectionStyle::kCorrectExisting, {}, "photo.jpeg", "holiday.png"},
 	};
 	for (const auto& row : table) {
-		SCOPED_TRACE(std::to_string(row.style) + " " + row.recovered);
+		SCOPED_TRACE(std::to_string(static_cast<int>(row.style)) + " " + row.recovered);
 		ScratchDirectory directory;
 		WriteFile(directory / "holiday.jpg", PngBytes());
 		PlaceLeftover(directory, "photo.jpeg");
@@ -130,7 +119,7 @@ TEST(Recovery, EveryStyleBringsALeftoverBackBesideATakenName)
 		entry_ref ref;
 		ASSERT_EQ(get_ref_for_path((directory / "holiday.jpg").c_str(), &ref), B_OK);
 		job.AddRef("refs", &ref);
-		job.AddInt8("style", row.style);
+		AddStyle(&job, row.style);
 		std::string recovered = row.taken.empty()
 			? "Recovered \"photo.jpeg\" from an interrupted correction.\n"
 			: "Recovered \"photo.jpeg\" from an interrupted correction as \"" + row.recovered
@@ -157,8 +146,8 @@ TEST_F(KilledCorrection, TheNextCorrectionPutsTheFileBack)
 {
 	WriteFile(fFiles / "holiday.jpg", PngBytes());
 	ASSERT_TRUE(fKilled.Run(fFiles / "holiday.jpg")) << "the detector never ran";
-	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTemp});
-	EXPECT_EQ(RawAttribute(fFiles / kTemp, "Tailwright:OldName"), std::string("holiday.jpg") + '\0');
+	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTempName});
+	EXPECT_EQ(RawAttribute(fFiles / kTempName, "Tailwright:OldName"), std::string("holiday.jpg") + '\0');
 
 	WriteFile(fFiles / "invoice", PdfBytes());
 	ProgramRun run = RunProgram({TEST_BIN_DIR "/addon-host", TEST_BIN_DIR "/Tailwright",
@@ -174,11 +163,11 @@ TEST_F(KilledCorrection, CorrectingTheLeftoverItselfKeepsItsName)
 {
 	WriteFile(fFiles / "holiday photo.jpg", PngBytes());
 	ASSERT_TRUE(fKilled.Run(fFiles / "holiday photo.jpg")) << "the detector never ran";
-	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTemp});
+	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{kTempName});
 
 	const std::vector<std::string> environment = {"DISPLAY",
 		"XDG_CONFIG_HOME=" + fSettings.Path()};
-	ProgramRun run = RunProgram({TEST_BIN_DIR "/Tailwright", "style:add", fFiles / kTemp},
+	ProgramRun run = RunProgram({TEST_BIN_DIR "/Tailwright", "style:add", fFiles / kTempName},
 		environment);
 	EXPECT_EQ(run.out, kNoType
 		+ "Recovered \"holiday photo.jpg\" from an interrupted correction.\n");

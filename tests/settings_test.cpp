@@ -19,12 +19,12 @@ using namespace testing_files;
 
 namespace {
 
-BMessage Settings(int8 style)
+const BPoint kCorner(300, 200);
+
+// Saves the window's corner and `style` as the window does.
+void Save(int8 style)
 {
-	BMessage settings;
-	settings.AddPoint("winloc", BPoint(300, 200));
-	settings.AddInt8("CorrectionStyle", style);
-	return settings;
+	WriteSettings(kCorner, static_cast<CorrectionStyle>(style));
 }
 
 // The style a reader finds, or -100 when it finds none.
@@ -32,8 +32,8 @@ int8 SavedStyle()
 {
 	BMessage settings;
 	ReadSettings(&settings);
-	int8 style;
-	return settings.FindInt8("CorrectionStyle", &style) == B_OK ? style : -100;
+	CorrectionStyle style;
+	return FindCorrectionStyle(settings, &style) ? static_cast<int8>(style) : -100;
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -62,8 +62,11 @@ protected:
 
 TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeUnderItsName)
 {
-	BMessage settings = Settings(2);
-	WriteSettings(&settings);
+	Save(2);
+	// The corner first, then the style: the file's layout.
+	BMessage settings;
+	settings.AddPoint("winloc", kCorner);
+	settings.AddInt8("CorrectionStyle", 2);
 	BMallocIO flattened;
 	ASSERT_EQ(settings.Flatten(&flattened), B_OK);
 	EXPECT_EQ(ReadFile(fSettings / "Quenlow.Tailwright"),
@@ -74,16 +77,14 @@ TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeUnderItsName)
 // A disk full, or a failing disk, in the middle of a save.
 TEST_F(SettingsFileTest, ASaveThatFailsLeavesTheOldFile)
 {
-	BMessage old = Settings(2);
-	WriteSettings(&old);
+	Save(2);
 	const struct { sys::Call call; int error; } faults[] = {
 		{sys::Call::Write, ENOSPC}, {sys::Call::Fsync, EIO}, {sys::Call::RenameAt, EIO},
 	};
 	for (const auto& fault : faults) {
 		SCOPED_TRACE(fault.error);
 		sys::InjectFault(fault.call, fault.error);
-		BMessage settings = Settings(1);
-		WriteSettings(&settings);
+		Save(1);
 		sys::ClearFaults();
 		EXPECT_EQ(SavedStyle(), 2);
 		EXPECT_EQ(fSettings.Names(), std::vector<std::string>{"Quenlow.Tailwright"});
@@ -92,8 +93,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsLeavesTheOldFile)
 
 TEST_F(SettingsFileTest, AReaderMeanwhileFindsTheOldOrTheNewFile)
 {
-	BMessage first = Settings(0);
-	WriteSettings(&first);
+	Save(0);
 	Watchdog watchdog(std::chrono::seconds(60), "saving while reading");
 	std::atomic<bool> saving{true};
 	std::atomic<int> damaged{0};
@@ -105,8 +105,7 @@ TEST_F(SettingsFileTest, AReaderMeanwhileFindsTheOldOrTheNewFile)
 		}
 	});
 	for (int i = 0; i < 500; i++) {
-		BMessage settings = Settings(i % 2 == 0 ? 3 : 0);
-		WriteSettings(&settings);
+		Save(i % 2 == 0 ? 3 : 0);
 	}
 	saving = false;
 	reader.join();

@@ -2,7 +2,7 @@
 // commands do nothing, and quitting waits for the jobs queued before it.
 #include "TestFiles.h"
 
-#include "tw.h"
+#include "JobHandler.h"
 #include "twLooper.h"
 
 #include <AppDefs.h>
@@ -15,13 +15,13 @@ using namespace testing_files;
 
 namespace {
 
-BMessage Job(const std::string& path, int8 style, uint32 what = kMsgRefs)
+BMessage Job(const std::string& path, CorrectionStyle style, uint32 what = kMsgRefs)
 {
 	BMessage job(what);
 	entry_ref ref;
 	EXPECT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK);
 	job.AddRef("refs", &ref);
-	job.AddInt8("style", style);
+	AddStyle(&job, style);
 	return job;
 }
 
@@ -43,9 +43,9 @@ TEST(Worker, RunsJobsInPostingOrderAndFinishesThemBeforeQuitting)
 	worker->Run();
 	// The second job names the file the first one makes: it only finds it
 	// when the first has finished.
-	BMessage correct = Job(files / "a.jpg", kStyleCorrectOrAdd);
-	BMessage remove = Job(files / "a.png", kStyleRemove);
-	BMessage drop = Job(files / "b.jpg", kStyleRemove, B_SIMPLE_DATA);
+	BMessage correct = Job(files / "a.jpg", CorrectionStyle::kCorrectOrAdd);
+	BMessage remove = Job(files / "a.png", CorrectionStyle::kRemove);
+	BMessage drop = Job(files / "b.jpg", CorrectionStyle::kRemove, B_SIMPLE_DATA);
 	std::string printed = CaptureStdout([&] {
 		worker->PostMessage(&correct);
 		worker->PostMessage(&remove);

@@ -1,0 +1,128 @@
+#include "CorrectionEngine.h"
+
+#include "CorrectionRecord.h"
+#include "ExtensionRule.h"
+#include "HeldFile.h"
+#include "RenameBack.h"
+#include "ShellWord.h"
+#include "StatusReport.h"
+#include "TypeAttribute.h"
+
+#include <ContentWindow.h>
+#include <NamePolicy.h>
+#include <PreferredExtensions.h>
+
+#include <Message.h>
+#include <MimeType.h>
+#include <Path.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+const char* const kTempName = ".Tailwright-TempFile";
+static const char* const kNoType = "application/octet-stream";
+
+// mimeset on the file's path, through the shell, waited for. The file then
+// bears the temporary name, which has no extension.
+static void RunMimeset(const BPath& path)
+{
+	BString command(path.Path());
+	makeShellSafe(&command);
+	command.Prepend("mimeset ");
+	system(command.String());
+}
+
+// No type was found: the old one goes back on the file and serves instead.
+static void RevertToOldType(BFile* file, const BString* oldType, ContentWindow* content,
+	BString* newType)
+{
+	printf("mimeset couldn't assign a filetype, reverting to the old one.");
+	// A type the content contradicts was left from other content: the
+	// file counts as having had none.
+	BString revertTo(detection::IsStaleType(oldType->String(), content) ? "" : *oldType);
+	WriteType(file, &revertTo);
+	*newType = revertTo;
+}
+
+// The name's extension by the extension rule, with its dot; "" when none.
+static std::string ExtensionOf(BString* name)
+{
+	if (!HasExtension(name))
+		return "";
+	return name->String() + name->FindLast(".");
+}
+
+// Whether the name the file bears stays: the content confirms it (see
+// detection/NamePolicy.h).
+static bool ContentConfirmsName(BString* name, const BMimeType& detected,
+	const char* extension, ContentWindow* content)
+{
+	BString canonical;
+	if (detected.GetCanonicalType(&canonical) != B_OK)
+		return false;
+	return detection::KeepsName(name->String(), ExtensionOf(name), canonical.String(),
+		extension, content);
+}
+
+// The extension the type asks for, without its dot; false, after a report
+// where one is due, when the type gives none.
+static bool ExtensionForType(const BString& type, BMimeType* mime, std::string* extension)
+{
+	status_t status = mime->SetTo(type.String());
+	if (status != B_OK) {
+		error_check("mime.SetTo(newType)", status);
+		return false;
+	}
+	BMessage extensions;
+	status = mime->GetFileExtensions(&extensions);
+	if (status != B_OK) {
+		error_check("mime.GetFileExtensions(&extensions)", status);
+		return false;
+	}
+	*extension = detection::PreferredExtensionOf(type.String(), extensions);
+	const char* first;
+	return extensions.FindString("extensions", &first) == B_OK;
+}
+
+void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
+{
+	CorrectionRecord record(file, entry);
+	if (!record.Begin(name))
+		return;
+	RenameBack renameBack(file, entry, name);
+
+	status_t status = RemoveType(file);
+	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
+		error_check("file->RemoveAttr(BEOS:TYPE) ", status);
+		return;
+	}
+	BPath path;
+	if (path.SetTo(entry) != B_OK) {
+		renameBack.AlsoWriteBackType(oldType);
+		return;
+	}
+	RunMimeset(path);
+
+	BString newType;
+	ReadType(file, &newType);
+	ContentWindow content(file->Descriptor());
+	if (newType == kNoType || newType == "")
+		RevertToOldType(file, oldType, &content, &newType);
+
+	BMimeType mime;
+	std::string extension;
+	if (!ExtensionForType(newType, &mime, &extension)
+		|| ContentConfirmsName(name, mime, extension.c_str(), &content)) {
+		return;
+	}
+
+	BString newName(*name);
+	RemoveExtension(&newName);
+	newName << "." << extension.c_str();
+	status = RenameHeldFile(file, entry, newName.String());
+	if (status == B_OK)
+		renameBack.Dismiss();
+	else
+		error_check("entry->Rename(newName)", status);
+}
