@@ -1,5 +1,7 @@
 // The storage kit on real files, links and extended attributes in a
 // temporary directory, and its faults through the system-call seam.
+#include "TestFiles.h"
+
 #include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,17 +22,13 @@
 #include <fstream>
 #include <optional>
 #include <pwd.h>
-#include <spawn.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -586,29 +583,11 @@ TEST_F(Storage, FaultsFromTheEnvironmentChild)
 
 TEST(StorageFaults, FaultsFromTheEnvironment)
 {
-	std::string filter = "--gtest_filter=Storage.FaultsFromTheEnvironmentChild";
-	char* argv[] = {const_cast<char*>("storage_test"), filter.data(), nullptr};
-	std::string variable = "TAILWRIGHT_FAULTS=fremovexattr=EACCES,renameat2=EROFS:1";
-	std::vector<char*> environment;
-	for (char** e = environ; *e != nullptr; e++)
-		environment.push_back(*e);
-	environment.push_back(variable.data());
-	environment.push_back(nullptr);
-	pid_t child;
-	ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv,
-		environment.data()), 0);
-	int status = 0;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (waitpid(child, &status, WNOHANG) == 0) {
-		if (std::chrono::steady_clock::now() > deadline) {
-			kill(child, SIGKILL);
-			waitpid(child, &status, 0);
-			FAIL() << "the child did not end in time";
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), 0);
+	testing_files::ProgramRun child = testing_files::RunProgram(
+		{"/proc/self/exe", "--gtest_filter=Storage.FaultsFromTheEnvironmentChild"},
+		{"TAILWRIGHT_FAULTS=fremovexattr=EACCES,renameat2=EROFS:1"}, 30);
+	// -1: killed, by the watchdog too.
+	EXPECT_EQ(child.exitStatus, 0) << child.out << child.err;
 }
 
 TEST_F(Storage, PathFromDirectoryAndLeaf)
