@@ -102,7 +102,6 @@ TEST_F(FamilyTest, CAndCppSourcesAndHeaders)
 		{"C", CSourceBytes(), "hello.hpp", "hello.hpp", c},
 		{"C", CSourceBytes(), "hello.cc", "hello.cc", c},
 		{"C", CSourceBytes(), "hello", "hello.c", c},
-		{"C", CSourceBytes(), "hello", "hello.c", c},
 		// A .h serves C++ as well, and C headers often look like C++ to libmagic.
 		{"C++", CppSourceBytes(), "shape.h", "shape.h", cpp},
 		{"C++", CppSourceBytes(), "shape.hpp", "shape.hpp", cpp},
