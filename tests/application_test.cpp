@@ -1,5 +1,6 @@
 // The application: its loop and quitting, the command line and launch form,
 // single launch between real processes, and the roster's launch of a program.
+#include "ScopedVariable.h"
 #include "Watchdog.h"
 
 #include <Application.h>
@@ -173,37 +174,6 @@ private:
 	std::string fBuffer;
 };
 
-// Sets an environment variable for the test and puts the old value back.
-class ScopedEnvironment {
-public:
-	ScopedEnvironment(const char* name, const char* value)
-		:
-		fName(name)
-	{
-		const char* old = getenv(name);
-		fHadValue = old != nullptr;
-		if (fHadValue)
-			fOldValue = old;
-		if (value != nullptr)
-			setenv(name, value, 1);
-		else
-			unsetenv(name);
-	}
-
-	~ScopedEnvironment()
-	{
-		if (fHadValue)
-			setenv(fName.c_str(), fOldValue.c_str(), 1);
-		else
-			unsetenv(fName.c_str());
-	}
-
-private:
-	std::string fName;
-	std::string fOldValue;
-	bool fHadValue;
-};
-
 std::string Flattened(const BMessage& message)
 {
 	BMallocIO bytes;
@@ -289,8 +259,8 @@ protected:
 
 	Scratch fScratch;
 	std::string fSignature;
-	ScopedEnvironment fRuntime;
-	ScopedEnvironment fProbeSignature;
+	ScopedVariable fRuntime;
+	ScopedVariable fProbeSignature;
 };
 
 // An application of the test process, which never hands over.
@@ -564,7 +534,7 @@ TEST(LaunchChannel, ParseLaunchTakesOnlyLaunches)
 TEST(LaunchChannel, AddressIsPrivateToTheUser)
 {
 	Scratch scratch;
-	ScopedEnvironment runtime("XDG_RUNTIME_DIR", scratch.Path().c_str());
+	ScopedVariable runtime("XDG_RUNTIME_DIR", scratch.Path().c_str());
 	BString socketPath;
 	BString lockPath;
 	ASSERT_EQ(LaunchChannel::GetAddress("application/x-Odd Name/ok", &socketPath, &lockPath),
@@ -753,10 +723,10 @@ protected:
 	}
 
 	Scratch fScratch;
-	ScopedEnvironment fBrowser;
-	ScopedEnvironment fDesktop;
-	ScopedEnvironment fDisplay;
-	ScopedEnvironment fWayland;
+	ScopedVariable fBrowser;
+	ScopedVariable fDesktop;
+	ScopedVariable fDisplay;
+	ScopedVariable fWayland;
 };
 
 TEST_F(RosterLaunch, BrowserGetsExactlyTheAddress)
@@ -795,7 +765,7 @@ TEST_F(RosterLaunch, RefusesWhatItCannotStart)
 	EXPECT_EQ(be_roster->Launch(nullptr, &launch, nullptr), B_ENTRY_NOT_FOUND);
 	BMessage refs(B_REFS_RECEIVED);
 	EXPECT_EQ(be_roster->Launch("application/x-vnd.Be-NPOS", &refs, nullptr), B_BAD_VALUE);
-	ScopedEnvironment path("PATH", fScratch.Path().c_str());
+	ScopedVariable path("PATH", fScratch.Path().c_str());
 	EXPECT_EQ(be_roster->Launch("application/x-vnd.Be-NPOS", &launch, nullptr),
 		B_ENTRY_NOT_FOUND);
 }

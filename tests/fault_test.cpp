@@ -5,6 +5,7 @@
 // TAILWRIGHT_FAULTS for mimeset, which runs as a process of its own. Each
 // row says what is printed and shows every name and content of the
 // directory afterwards; then the next correction there proves it is whole.
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include "CorrectionEngine.h"
@@ -74,21 +75,10 @@ struct FaultRow {
 
 class FaultTest : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		const char* saved = getenv("XDG_CONFIG_HOME");
-		fSavedConfigHome = saved != nullptr ? saved : "";
-		fHadConfigHome = saved != nullptr;
-	}
-
 	void TearDown() override
 	{
 		sys::ClearFaults();
 		unsetenv("TAILWRIGHT_FAULTS");
-		if (fHadConfigHome)
-			setenv("XDG_CONFIG_HOME", fSavedConfigHome.c_str(), 1);
-		else
-			unsetenv("XDG_CONFIG_HOME");
 	}
 
 	// One job of one file, with no style of its own.
@@ -113,9 +103,6 @@ protected:
 			contents[name] = ReadFile(directory / name);
 		return contents;
 	}
-
-	std::string fSavedConfigHome;
-	bool fHadConfigHome = false;
 };
 
 TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
@@ -216,7 +203,7 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 		SCOPED_TRACE(row.what);
 		ScratchDirectory files;
 		ScratchDirectory settings;
-		setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+		ScopedVariable configHome("XDG_CONFIG_HOME", settings.Path().c_str());
 		WriteFile(files / row.leaf, row.content);
 		SetRawAttribute(files / row.leaf, "BEOS:TYPE", Typed(row.oldType));
 		bool blocked = row.after.count("holiday.png") && row.after.at("holiday.png") == blocker;

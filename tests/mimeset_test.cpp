@@ -1,6 +1,7 @@
 // The built mimeset on real files: the types it writes, the files it leaves
 // alone and how it refuses what it must not touch.
 #include "MagicTypeNames.h"
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include <MimeType.h>
@@ -293,9 +294,7 @@ TEST(Mimeset, TypesAFileOnAVolumeWithoutAttributes)
 	}
 	EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), kNone);
 
-	const char* saved = getenv("XDG_RUNTIME_DIR");
-	const std::string savedRuntime = saved != nullptr ? saved : "";
-	setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+	ScopedVariable runtimeDirectory("XDG_RUNTIME_DIR", runtime.Path().c_str());
 	for (sys::Call call : {sys::Call::FGetXattr, sys::Call::FSetXattr, sys::Call::FRemoveXattr})
 		sys::InjectFault(call, ENOTSUP, 0, sys::kEveryCall);
 	BNode node(path.c_str());
@@ -306,8 +305,4 @@ TEST(Mimeset, TypesAFileOnAVolumeWithoutAttributes)
 	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", info.type, 0, type, sizeof(type)), 10);
 	EXPECT_EQ(std::string(type, 10), std::string("image/png", 10));
 	sys::ClearFaults();
-	if (saved != nullptr)
-		setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-	else
-		unsetenv("XDG_RUNTIME_DIR");
 }

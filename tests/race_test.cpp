@@ -3,6 +3,7 @@
 // left behind, every failure is said, and nothing is renamed but the file a
 // ref named.
 #include "InProcessCorrection.h"
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include "CorrectionEngine.h"
@@ -409,8 +410,8 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 	};
 	ScratchDirectory detector;
 	const char* searchPath = getenv("PATH");
-	std::string savedPath = searchPath != nullptr ? searchPath : "";
-	setenv("PATH", (detector.Path() + ":" + savedPath).c_str(), 1);
+	ScopedVariable path("PATH",
+		(detector.Path() + ":" + (searchPath != nullptr ? searchPath : "")).c_str());
 	for (const auto& row : table) {
 		SCOPED_TRACE(row.what);
 		Reset();
@@ -434,7 +435,6 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 		EXPECT_EQ(RawAttribute(moved, "Tailwright:OldName"), "<none>");
 		EXPECT_EQ(RawAttribute(moved, "BEOS:TYPE"), std::string("image/png") + '\0');
 	}
-	setenv("PATH", savedPath.c_str(), 1);
 }
 
 }  // namespace

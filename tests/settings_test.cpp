@@ -1,5 +1,6 @@
 // The settings file as the window saves it: replaced whole, so that a save
 // that fails or a reader in the middle never finds it empty or cut short.
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 
@@ -38,26 +39,10 @@ int8 SavedStyle()
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		const char* saved = getenv("XDG_CONFIG_HOME");
-		fHadConfigHome = saved != nullptr;
-		fSavedConfigHome = fHadConfigHome ? saved : "";
-		setenv("XDG_CONFIG_HOME", fSettings.Path().c_str(), 1);
-	}
-
-	void TearDown() override
-	{
-		sys::ClearFaults();
-		if (fHadConfigHome)
-			setenv("XDG_CONFIG_HOME", fSavedConfigHome.c_str(), 1);
-		else
-			unsetenv("XDG_CONFIG_HOME");
-	}
+	void TearDown() override { sys::ClearFaults(); }
 
 	ScratchDirectory fSettings;
-	std::string fSavedConfigHome;
-	bool fHadConfigHome = false;
+	ScopedVariable fConfigHome{"XDG_CONFIG_HOME", fSettings.Path().c_str()};
 };
 
 TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeUnderItsName)

@@ -1,5 +1,6 @@
 // The storage kit on real files, links and extended attributes in a
 // temporary directory, and its faults through the system-call seam.
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include <Entry.h>
@@ -20,7 +21,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
@@ -87,34 +87,6 @@ protected:
 	std::string P(const std::string& leaf) const { return (fDir / leaf).string(); }
 
 	fs::path fDir;
-};
-
-// Sets an environment variable for one test and puts it back afterwards.
-class ScopedVariable {
-public:
-	ScopedVariable(const char* name, const char* value)
-		:
-		fName(name)
-	{
-		if (const char* old = getenv(name))
-			fOld = old;
-		if (value != nullptr)
-			setenv(name, value, 1);
-		else
-			unsetenv(name);
-	}
-
-	~ScopedVariable()
-	{
-		if (fOld)
-			setenv(fName, fOld->c_str(), 1);
-		else
-			unsetenv(fName);
-	}
-
-private:
-	const char* fName;
-	std::optional<std::string> fOld;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // anywhere; attributes, non-replacing renames and the record that survives
 // a power cut work as on ext4.
 #include "InterruptedCorrection.h"
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 #include "TestVolume.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace testing_files;
@@ -36,20 +38,14 @@ protected:
 		fVolume = std::make_unique<TestVolume>(GetParam());
 		if (!fVolume->Unavailable().empty())
 			GTEST_SKIP() << fVolume->Unavailable();
-		const char* saved = getenv("XDG_RUNTIME_DIR");
-		fHadRuntime = saved != nullptr;
-		fSavedRuntime = fHadRuntime ? saved : "";
-		setenv("XDG_RUNTIME_DIR", fVolume->RuntimeDirectory().c_str(), 1);
+		fRuntime.emplace("XDG_RUNTIME_DIR", fVolume->RuntimeDirectory().c_str());
 	}
 
 	void TearDown() override
 	{
 		if (fVolume->Unavailable().empty())
 			fVolume->Disarm();
-		if (fHadRuntime)
-			setenv("XDG_RUNTIME_DIR", fSavedRuntime.c_str(), 1);
-		else
-			unsetenv("XDG_RUNTIME_DIR");
+		fRuntime.reset();
 		fVolume.reset();
 	}
 
@@ -94,8 +90,7 @@ protected:
 
 	std::unique_ptr<TestVolume> fVolume;
 	ScratchDirectory fSettings;
-	std::string fSavedRuntime;
-	bool fHadRuntime = false;
+	std::optional<ScopedVariable> fRuntime;
 };
 
 TEST_P(VolumeTest, AttributesKeepTheirValueAndTypeCodeThroughARename)
