@@ -9,8 +9,9 @@
 // stem plus the type's preferred extension. Every failure after the first
 // rename puts the old name back.
 //
-// Started as a program, it is the application: made with its worker looper,
-// then run until the window closes or the command line's job is done.
+// Started as a program, it is the application: made with its worker looper
+// running, then run until it quits, which it does only once the jobs queued
+// before have been done. The exit status is always 0.
 #include "twApp.h"
 
 int main()
