@@ -24,12 +24,14 @@ const char* const kTempName = ".Tailwright-TempFile";
 static const char* const kNoType = "application/octet-stream";
 
 // mimeset on the file's path, through the shell, waited for. The file then
-// bears the temporary name, which has no extension.
+// bears the temporary name, which has no extension. "exec" makes the shell
+// become mimeset instead of forking it and waiting: the same command and
+// result, one process less per file.
 static void RunMimeset(const BPath& path)
 {
 	BString command(path.Path());
 	makeShellSafe(&command);
-	command.Prepend("mimeset ");
+	command.Prepend("exec mimeset ");
 	system(command.String());
 }
 

@@ -65,7 +65,7 @@ status_t OldNameRecord::Write(const BString* name)
 {
 	if (fBeside)
 		return _WriteBeside(name);
-	ssize_t written = fFile->WriteAttr(kRecordAttribute, B_STRING_TYPE, 0, name->String(),
+	ssize_t written = fFile->WriteAttr(kRecordAttribute, B_RAW_TYPE, 0, name->String(),
 		name->Length() + 1);
 	if (written >= 0)
 		return B_OK;

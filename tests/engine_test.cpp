@@ -233,7 +233,8 @@ TEST_F(EngineTest, UndetectableContentFallsBackToTheOldType)
 TEST_F(EngineTest, FailingCallsPutTheOldNameBack)
 {
 	const struct { const char* what; sys::Call call; int skip; const char* printed; } table[] = {
-		{"type removal", sys::Call::FRemoveXattr, 0,
+		// The record's raw value removes a type key first.
+		{"type removal", sys::Call::FRemoveXattr, 1,
 			"file->RemoveAttr(BEOS:TYPE) B_PERMISSION_DENIED \n"},
 		{"no path for the entry", sys::Call::ReadLink, 0, ""},
 		// The look at what the volume keeps, two reads of the attribute's

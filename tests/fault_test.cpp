@@ -110,9 +110,10 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 	const std::string png = PngBytes();
 	const std::string text = PlainTextBytes();
 	const std::string blocker = "somebody's own holiday.png";
-	// Calls of one correction, in order. fsetxattr: the record's value and its
-	// type code, then the old type's value and its type code when it is
-	// written back. renameat2: to the temporary name, to the new name, back.
+	// Calls of one correction, in order. fsetxattr: the record's value (raw
+	// bytes, whose type key is removed instead), then the old type's value
+	// and its type code when it is written back. renameat2: to the temporary
+	// name, to the new name, back.
 	const FaultRow table[] = {
 		{"the record: disk full", "holiday.jpg", png, "image/jpeg",
 			{{sys::Call::FSetXattr, ENOSPC, 0}}, "", {},
@@ -123,9 +124,9 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 			{{sys::Call::FSetXattr, EIO, 0}}, "", {},
 			"file->WriteAttr(Tailwright:OldName) ",
 			{{"holiday.jpg", png}}, "holiday.jpg", Typed("image/jpeg")},
-		{"the record's type code: disk full", "holiday.jpg", png, "image/jpeg",
-			{{sys::Call::FSetXattr, ENOSPC, 1}}, "", {},
-			"file->WriteAttr(Tailwright:OldName) B_DEVICE_FULL \n",
+		{"the record's type key: input/output error", "holiday.jpg", png, "image/jpeg",
+			{{sys::Call::FRemoveXattr, EIO, 0}}, "", {},
+			"file->WriteAttr(Tailwright:OldName) ",
 			{{"holiday.jpg", png}}, "holiday.jpg", Typed("image/jpeg")},
 		// mimeset says why on its standard error; the engine finds no type
 		// and takes the old one.
@@ -140,11 +141,11 @@ TEST_F(FaultTest, EveryFaultIsSaidAndLosesNothing)
 		// The write back is not examined: the name still follows the old
 		// type, which the file has lost.
 		{"the old type written back: disk full", "notes", text, "text/x-python3",
-			{{sys::Call::FSetXattr, ENOSPC, 2}}, "", {},
+			{{sys::Call::FSetXattr, ENOSPC, 1}}, "", {},
 			kNoType + kReverting,
 			{{"notes.py", text}}, "notes.py", "<none>"},
 		{"the old type written back: input/output error", "notes", text, "text/x-python3",
-			{{sys::Call::FSetXattr, EIO, 2}}, "", {},
+			{{sys::Call::FSetXattr, EIO, 1}}, "", {},
 			kNoType + kReverting,
 			{{"notes.py", text}}, "notes.py", "<none>"},
 		{"the temporary rename: read-only file system", "holiday.jpg", png, "image/jpeg",

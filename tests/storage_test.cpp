@@ -479,6 +479,20 @@ TEST_F(Storage, ReadAttrPartially)
 	EXPECT_EQ(getfattr_value(fDir / "file", "user.a"), "abcdef");
 }
 
+// Raw bytes keep no type key; one left from a typed value goes with them.
+TEST_F(Storage, RawValuesKeepNoTypeKey)
+{
+	BNode node(P("file").c_str());
+	ASSERT_EQ(node.WriteAttr("record", B_STRING_TYPE, 0, "a", 2), 2);
+	ASSERT_TRUE(has_xattr(fDir / "file", "user.record#type"));
+	ASSERT_EQ(node.WriteAttr("record", B_RAW_TYPE, 0, "b", 2), 2);
+	EXPECT_FALSE(has_xattr(fDir / "file", "user.record#type"));
+	attr_info info;
+	ASSERT_EQ(node.GetAttrInfo("record", &info), B_OK);
+	EXPECT_EQ(info.type, B_RAW_TYPE);
+	EXPECT_EQ(getfattr_value(fDir / "file", "user.record"), std::string("b\0", 2));
+}
+
 TEST_F(Storage, ForeignAttributeIsRaw)
 {
 	ASSERT_EQ(setxattr(P("file").c_str(), "user.BEOS:TYPE", "text/x-c", 8, 0), 0);

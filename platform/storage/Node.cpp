@@ -53,6 +53,13 @@ static status_t read_type(int fd, const std::string& key, type_code* type)
 	return B_OK;
 }
 
+static status_t remove_type(int fd, const std::string& key)
+{
+	if (sys::fremovexattr(fd, key.c_str()) != 0 && errno != ENODATA)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
 static status_t write_type(int fd, const std::string& key, type_code type)
 {
 	unsigned char bytes[4] = {
@@ -234,7 +241,9 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 		status = AttributeStore(fFd).Write(name, type, buffer, length);
 		return status == B_OK ? static_cast<ssize_t>(length) : status;
 	}
-	status = write_type(fFd, typeKey, type);
+	// Raw bytes are what a value without a type key reads as: they need no
+	// key, which would take a second attribute's room in the inode.
+	status = type == B_RAW_TYPE ? remove_type(fFd, typeKey) : write_type(fFd, typeKey, type);
 	if (status != B_OK) {
 		// A type left from an earlier value would lie about this one.
 		sys::fremovexattr(fFd, typeKey.c_str());
