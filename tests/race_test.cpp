@@ -416,7 +416,9 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 	ScratchDirectory detector;
 	const char* searchPath = getenv("PATH");
 	std::string savedPath = searchPath != nullptr ? searchPath : "";
-	setenv("PATH", (detector.Path() + ":" + savedPath).c_str(), 1);
+	// Before the platform's own mimeset: a PATH that names its directory keeps its order.
+	std::string tools = fs::canonical(TEST_BIN_DIR);
+	setenv("PATH", (detector.Path() + ":" + tools + ":" + savedPath).c_str(), 1);
 	for (const auto& row : table) {
 		SCOPED_TRACE(row.what);
 		Reset();
