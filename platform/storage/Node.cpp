@@ -2,6 +2,7 @@
 
 #include <AttributeStore.h>
 #include <Entry.h>
+#include <FileLock.h>
 #include <SystemCalls.h>
 #include <Volume.h>
 
@@ -260,11 +261,7 @@ status_t BNode::RemoveAttr(const char* name)
 
 status_t BNode::Lock()
 {
-	if (fStatus != B_OK)
-		return fStatus;
-	if (sys::flock(fFd, LOCK_EX | LOCK_NB) != 0)
-		return errno == EWOULDBLOCK ? B_BUSY : status_from_errno(errno);
-	return B_OK;
+	return fStatus != B_OK ? fStatus : try_exclusive_lock(fFd);
 }
 
 status_t BNode::Unlock()
