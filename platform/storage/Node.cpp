@@ -1,6 +1,7 @@
 #include <Node.h>
 
 #include <AttributeStore.h>
+#include <ByteOrder.h>
 #include <Entry.h>
 #include <FileLock.h>
 #include <SystemCalls.h>
@@ -49,18 +50,15 @@ static status_t read_type(int fd, const std::string& key, type_code* type)
 		*type = B_RAW_TYPE;
 		return B_OK;
 	}
-	*type = (type_code(bytes[0]) << 24) | (type_code(bytes[1]) << 16)
-		| (type_code(bytes[2]) << 8) | type_code(bytes[3]);
+	*type = static_cast<type_code>(read_big_endian(bytes, sizeof(bytes)));
 	return B_OK;
 }
 
 static status_t write_type(int fd, const std::string& key, type_code type)
 {
-	unsigned char bytes[4] = {
-		static_cast<unsigned char>(type >> 24), static_cast<unsigned char>(type >> 16),
-		static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
-	};
-	if (sys::fsetxattr(fd, key.c_str(), bytes, sizeof(bytes), 0) != 0)
+	std::string bytes;
+	append_big_endian(&bytes, type, 4);
+	if (sys::fsetxattr(fd, key.c_str(), bytes.data(), bytes.size(), 0) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
