@@ -122,6 +122,15 @@ status_t BNode::SetTo(const char* path)
 	return _OpenPath(path, O_RDONLY | O_NONBLOCK);
 }
 
+status_t BNode::AdoptDescriptor(int fd)
+{
+	Unset();
+	if (fd < 0)
+		return fStatus = B_BAD_VALUE;
+	fFd = fd;
+	return fStatus = B_OK;
+}
+
 void BNode::Unset()
 {
 	if (fFd >= 0)

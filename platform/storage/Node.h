@@ -29,6 +29,9 @@ public:
 
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const char* path);
+	// Linux: takes over a descriptor that the caller opened and checked
+	// itself, so that the node is that very file; the node closes it.
+	status_t AdoptDescriptor(int fd);
 	virtual void Unset();
 	status_t InitCheck() const { return fStatus; }
 
