@@ -7,6 +7,13 @@
 // Where the file system keeps no user attributes (ENOTSUP), the platform
 // keeps them for it (AttributeStore.h): values and type codes read back
 // alike, for as long as the volume stays mounted and the file unchanged.
+//
+// Threading: SetTo(), AdoptDescriptor() and Unset() need the node to
+// themselves; the other calls may run on several threads at once, each a
+// few calls on the one descriptor. A value and its type code are two
+// attributes, so a reader may see one written and not yet the other. Lock()
+// is the opening's, not a thread's: threads sharing a node share its lock,
+// while two nodes of one file, in one process or two, exclude each other.
 #pragma once
 
 #include <StorageDefs.h>
