@@ -52,6 +52,21 @@ need_number()
 	case $2 in ''|*[!0-9]*) die "$1 must be a number" ;; esac
 }
 
+# The start of a corpus maker: corpus_setup OUTDIR SEED sets $OUT and $SEED
+# once the seed is a number and nothing is at OUTDIR yet, and makes $work, a
+# temporary directory removed at the end; sorting and times as in C and UTC.
+corpus_setup()
+{
+	OUT=$1
+	SEED=$2
+	need_number SEED "$SEED"
+	[ ! -e "$OUT" ] || die "$OUT already exists"
+	work=$(mktemp -d)
+	trap 'rm -rf "$work"' EXIT
+	trap 'exit 1' INT TERM
+	export LC_ALL=C TZ=UTC
+}
+
 # Up to N of the lines of stdin, spread evenly over them, in their order.
 spread()
 {
