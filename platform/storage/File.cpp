@@ -56,25 +56,25 @@ BFile::BFile(const char* path, uint32 openMode)
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
-	Unset();
-	int flags = 0;
-	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _OpenRef(ref, O_PATH) == B_OK)
-		return _OpenLookedAt(flags, openMode);
-	if (fStatus == B_ENTRY_NOT_FOUND && (flags & O_CREAT) != 0
-		&& _OpenRef(ref, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
-		return _CheckOpened(openMode);
-	}
-	return fStatus;
+	return _SetTo(ref, openMode);
 }
 
 status_t BFile::SetTo(const char* path, uint32 openMode)
 {
+	return _SetTo(path, openMode);
+}
+
+// What is there is looked at before it is opened; what is not is created
+// when the mode asks for it.
+template<typename Where>
+status_t BFile::_SetTo(Where where, uint32 openMode)
+{
 	Unset();
 	int flags = 0;
-	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _OpenPath(path, O_PATH) == B_OK)
+	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _Open(where, O_PATH) == B_OK)
 		return _OpenLookedAt(flags, openMode);
 	if (fStatus == B_ENTRY_NOT_FOUND && (flags & O_CREAT) != 0
-		&& _OpenPath(path, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
+		&& _Open(where, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
 		return _CheckOpened(openMode);
 	}
 	return fStatus;

@@ -113,13 +113,13 @@ BNode::~BNode()
 status_t BNode::SetTo(const entry_ref* ref)
 {
 	Unset();
-	return _OpenRef(ref, O_RDONLY | O_NONBLOCK);
+	return _Open(ref, O_RDONLY | O_NONBLOCK);
 }
 
 status_t BNode::SetTo(const char* path)
 {
 	Unset();
-	return _OpenPath(path, O_RDONLY | O_NONBLOCK);
+	return _Open(path, O_RDONLY | O_NONBLOCK);
 }
 
 status_t BNode::AdoptDescriptor(int fd)
@@ -139,7 +139,7 @@ void BNode::Unset()
 	fStatus = B_NO_INIT;
 }
 
-status_t BNode::_OpenRef(const entry_ref* ref, int flags, mode_t mode)
+status_t BNode::_Open(const entry_ref* ref, int flags, mode_t mode)
 {
 	if (ref == nullptr)
 		return fStatus = B_BAD_VALUE;
@@ -153,7 +153,7 @@ status_t BNode::_OpenRef(const entry_ref* ref, int flags, mode_t mode)
 	return fStatus;
 }
 
-status_t BNode::_OpenPath(const char* path, int flags, mode_t mode)
+status_t BNode::_Open(const char* path, int flags, mode_t mode)
 {
 	if (path == nullptr || path[0] == '\0')
 		return fStatus = B_BAD_VALUE;

@@ -71,8 +71,8 @@ protected:
 	status_t _Stat(struct stat* status) const;
 
 	// Opens the leaf of a ref without following a link at it.
-	status_t _OpenRef(const entry_ref* ref, int flags, mode_t mode = 0);
-	status_t _OpenPath(const char* path, int flags, mode_t mode = 0);
+	status_t _Open(const entry_ref* ref, int flags, mode_t mode = 0);
+	status_t _Open(const char* path, int flags, mode_t mode = 0);
 
 	int fFd;
 	status_t fStatus;
