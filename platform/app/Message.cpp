@@ -145,7 +145,8 @@ static bool split_ref(const char* data, size_t size, RefParts* parts)
 
 static status_t read_header(const char* header, uint32* what, uint32* bodySize)
 {
-	if (memcmp(header, kMagic, sizeof(kMagic)) != 0 || read_little_endian(header + 4, 4) != kVersion)
+	if (memcmp(header, kMagic, sizeof(kMagic)) != 0
+		|| read_little_endian(header + 4, 4) != kVersion)
 		return B_BAD_VALUE;
 	*what = static_cast<uint32>(read_little_endian(header + 8, 4));
 	*bodySize = static_cast<uint32>(read_little_endian(header + 12, 4));
