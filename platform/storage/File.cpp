@@ -159,24 +159,27 @@ status_t BFile::GetSize(off_t* size) const
 	return B_OK;
 }
 
+// The bytes a read or write moved, once no signal cuts it short, or its status.
+template<typename Transfer>
+static ssize_t transferred(Transfer transfer)
+{
+	ssize_t moved;
+	do
+		moved = transfer();
+	while (moved < 0 && errno == EINTR);
+	return moved >= 0 ? moved : status_from_errno(errno);
+}
+
 ssize_t BFile::Read(void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	ssize_t got;
-	do
-		got = sys::read(fFd, buffer, size);
-	while (got < 0 && errno == EINTR);
-	return got >= 0 ? got : status_from_errno(errno);
+	return transferred([&] { return sys::read(fFd, buffer, size); });
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	ssize_t put;
-	do
-		put = sys::write(fFd, buffer, size);
-	while (put < 0 && errno == EINTR);
-	return put >= 0 ? put : status_from_errno(errno);
+	return transferred([&] { return sys::write(fFd, buffer, size); });
 }
