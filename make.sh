@@ -1,10 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages that are missing, builds, and then
 #   ./make.sh sample   corrects a copy of samples/ and shows each name before and after
-#   ./make.sh test     runs every test, then again in a tree optimised as distributions
-#                      build it (build-release) and in trees built with sanitizers:
-#                      all of them with AddressSanitizer and UndefinedBehaviorSanitizer
-#                      (build-asan), the threaded ones with ThreadSanitizer (build-tsan)
+#   ./make.sh test     runs every test, then builds and tests the other trees of
+#                      CMakePresets.json: release (optimised as distributions build
+#                      it), asan (AddressSanitizer and UndefinedBehaviorSanitizer) and
+#                      tsan (the threaded tests, with ThreadSanitizer)
 #   ./make.sh          only builds
 set -eu
 cd "$(dirname "$0")"
@@ -23,29 +23,21 @@ install_missing_packages() {
 	DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
 }
 
-# build DIRECTORY [CMAKE OPTION...]
+# build PRESET
 build() {
-	directory=$1
-	shift
-	cmake -S . -B "$directory" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		"$@" >/dev/null
-	cmake --build "$directory"
+	cmake --preset "$1" >/dev/null
+	cmake --build --preset "$1"
 }
 
-# sanitized_test DIRECTORY [CTEST OPTION...]: the sanitizers write their
-# reports into DIRECTORY/sanitizer-reports, and any report fails the run,
-# also one from a program whose exit status no test looks at (mimeset run by
-# the engine, say).
-sanitized_test() {
-	reports="$PWD/$1/sanitizer-reports"
-	rm -rf "$reports"
-	mkdir -p "$reports"
+# run_tests PRESET: the preset's tests. In a tree built with sanitizers any
+# report fails the run, also one from a program whose exit status no test
+# looks at (mimeset run by the engine, say).
+run_tests() {
+	reports="build-$1/sanitizer-reports"
+	[ "$1" != default ] || reports="build/sanitizer-reports"
+	rm -f "$reports"/*
 	status=0
-	ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$reports/asan" \
-	UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-	LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
-	TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan" \
-		ctest --test-dir "$@" --output-on-failure -j "$(nproc)" || status=1
+	ctest --preset "$1" -j "$(nproc)" || status=1
 	for report in "$reports"/*; do
 		[ -e "$report" ] || continue
 		cat "$report"
@@ -54,24 +46,16 @@ sanitized_test() {
 	return $status
 }
 
-# The tests whose threads meet: loopers and ports, the application, the
-# worker, the interface kit and the window. Not those that load Tailwright
-# into addon-host, which a tree built with ThreadSanitizer cannot run (see
-# CMakeLists.txt).
-threaded_tests='^(looper_test|application_test|worker_test|interface_test|window_test)$'
-
 install_missing_packages
-build build
+build default
 case "${1:-}" in
 	sample) sh tools/run-sample.sh build ;;
 	test)
-		ctest --test-dir build --output-on-failure -j "$(nproc)"
-		build build-release -DCMAKE_BUILD_TYPE=Release
-		ctest --test-dir build-release --output-on-failure -j "$(nproc)"
-		build build-asan -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=address,undefined
-		sanitized_test build-asan
-		build build-tsan -DTW_SANITIZE=thread
-		sanitized_test build-tsan -L "$threaded_tests" -E AddonAsk
+		run_tests default
+		for preset in release asan tsan; do
+			build "$preset"
+			run_tests "$preset"
+		done
 		;;
 	"") ;;
 	*) echo "usage: ./make.sh [sample|test]" >&2; exit 2 ;;

@@ -1,5 +1,5 @@
 # Helpers of the benchmark scripts, sourced at their start. measure() needs
-# $root, the script's temporary directory.
+# $root, the script's temporary directory, which bench_setup makes.
 
 # Messages start with $me when the script sets it, else with its file name.
 die()
@@ -23,14 +23,48 @@ find_build()
 need_tools()
 {
 	for tool in "$@"; do
-		command -v "$tool" >/dev/null || die "needs $tool"
+		command -v "$tool" >/dev/null || die "needs $tool (see tools/debian-packages.txt)"
 	done
+}
+
+# The start of a benchmark of the engine: bench_setup NAME BUILD_DIR PROGRAM...
+# sets $build (find_build) and $root, a temporary directory /tmp/tw-NAME.*
+# removed at the end, with $root/config an empty settings directory for
+# XDG_CONFIG_HOME (style 0, correct or add); checks for /usr/bin/time and
+# getfattr.
+bench_setup()
+{
+	name=$1
+	shift
+	build=$(find_build "$@")
+	[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
+	need_tools getfattr
+	root=$(mktemp -d "/tmp/tw-$name.XXXXXX")
+	trap 'rm -rf "$root"' EXIT
+	trap 'exit 1' INT TERM
+	mkdir "$root/config"
+	export LC_ALL=C XDG_CONFIG_HOME="$root/config"
 }
 
 # Stops the script unless the value (of the name given) is a number.
 need_number()
 {
 	case $2 in ''|*[!0-9]*) die "$1 must be a number" ;; esac
+}
+
+# The start of a corpus maker: corpus_setup OUTDIR SEED sets $OUT and $SEED
+# once the seed is a number and nothing is at OUTDIR yet, and makes $work, a
+# temporary directory removed at the end; sorting and times as in C and UTC.
+corpus_setup()
+{
+	OUT=$1
+	SEED=$2
+	need_number SEED "$SEED"
+	[ ! -e "$OUT" ] || die "$OUT already exists"
+	work=$(mktemp -d)
+	trap 'rm -rf "$work"' EXIT
+	trap 'exit 1' INT TERM
+	export LC_ALL=C TZ=UTC
 }
 
 # Up to N of the lines of stdin, spread evenly over them, in their order.
@@ -64,6 +98,28 @@ measure()
 {
 	/usr/bin/time -f "%e %M" -o "$root/time" "$@" >>"$root/output" 2>&1 || true
 	tail -n 1 "$root/time"
+}
+
+# The peak KiB alone of measure().
+peak_kib()
+{
+	measure "$@" | cut -d ' ' -f 2
+}
+
+# Whether memory grew no more than FACTOR times: memory_growth LARGE SMALL
+# FACTOR (peaks in KiB) prints "LARGE / SMALL KiB = RATIO, met" or ", NOT met".
+memory_growth()
+{
+	awk -v large="$1" -v small="$2" -v factor="$3" 'BEGIN {
+		printf "%d / %d KiB = %.2f, %s", large, small, (small > 0 ? large / small : 0),
+			(small > 0 && large <= factor * small ? "met" : "NOT met") }'
+}
+
+# How many files of the directory bear a name that $root/names, the sorted
+# names of the corpus, does not hold.
+renamed_count()
+{
+	ls "$1" | comm -13 "$root/names" - | wc -l
 }
 
 # Files under the directory whose type attribute holds a type, not the empty text.

@@ -24,17 +24,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 [ $# -ge 2 ] || die "usage: make-corpus.sh N OUTDIR [SEED]"
 N=$1
-OUT=$2
-SEED=${3:-1}
 need_number N "$N"
-need_number SEED "$SEED"
-[ ! -e "$OUT" ] || die "$OUT already exists"
 need_tools file find awk xargs paste
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-export LC_ALL=C TZ=UTC
+corpus_setup "$2" "${3:-1}"
 
 # Candidates by name: at most MAX_KIB, not empty, plain path characters only,
 # sorted so the pool does not depend on directory order.

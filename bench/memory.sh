@@ -21,16 +21,8 @@ MEMORY_TARGET=2
 STACK_KIB=65536
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d /tmp/tw-memory.XXXXXX)
-trap 'rm -rf "$root"' EXIT
-trap 'exit 1' INT TERM
 . "$here/common.sh"
-
-build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset)
-[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
-command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
-mkdir "$root/config"
-export LC_ALL=C XDG_CONFIG_HOME="$root/config"
+bench_setup memory "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset
 
 # A job's directory: COUNT files of the corpus in subdirectories 0, 1, ...
 make_job()
@@ -78,7 +70,7 @@ job_work()
 {
 	renamed=0
 	for part in "$root/$1"/*; do
-		renamed=$((renamed + $(ls "$part" | comm -13 "$root/names" - | wc -l)))
+		renamed=$((renamed + $(renamed_count "$part")))
 	done
 	echo "$renamed $(typed_count "$root/$1")"
 }
@@ -95,7 +87,7 @@ done
 
 # mimeset's own peak, on an untyped copy of the corpus's first file.
 cp "$root/corpus/$(ls "$root/corpus" | head -n 1)" "$root/sample"
-mimeset_kib=$(measure "$build/bin/mimeset" "$root/sample" | cut -d ' ' -f 2)
+mimeset_kib=$(peak_kib "$build/bin/mimeset" "$root/sample")
 
 echo
 printf '%8s %9s %9s %18s %20s %8s %7s\n' files seconds ms/file "addon-host peak" "largest process" \
@@ -108,12 +100,11 @@ echo "mimeset alone peaks at $mimeset_kib KiB on the corpus's first file, more o
 	"the largest process is the larger of addon-host and the largest mimeset"
 
 echo
-awk -v target="$MEMORY_TARGET" '
-	NR == 1 { small = $1; tree = $3; own = $4 }
-	NR == 2 {
-		printf "target addon-host peak at %d files <= %dx that at %d: %d / %d KiB = %.2f, %s\n",
-			$1, target, small, $4, own, (own > 0 ? $4 / own : 0),
-			(own > 0 && $4 <= target * own ? "met" : "NOT met")
-		printf "       largest process of the tree: %d / %d KiB = %.2f, %s\n", $3, tree,
-			(tree > 0 ? $3 / tree : 0), (tree > 0 && $3 <= target * tree ? "met" : "NOT met")
-	}' "$root/results"
+{
+	read -r small seconds small_tree small_own rest
+	read -r large seconds large_tree large_own rest
+	echo "target addon-host peak at $large files <= ${MEMORY_TARGET}x that at $small:" \
+		"$(memory_growth "$large_own" "$small_own" "$MEMORY_TARGET")"
+	echo "       largest process of the tree:" \
+		"$(memory_growth "$large_tree" "$small_tree" "$MEMORY_TARGET")"
+} <"$root/results"

@@ -15,21 +15,13 @@ set -eu
 ITERATIONS=200
 SIZES="1000 10000"
 RATIO_TARGET=0.8
-MEMORY_TOLERANCE=0.10
+MEMORY_GROWTH=1.1
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
-	bench/floor-detector)
+bench_setup bench "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+	bench/floor-detector
 seed=${2:-1}
-[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
-command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
-
-root=$(mktemp -d /tmp/tw-bench.XXXXXX)
-trap 'rm -rf "$root"' EXIT
-trap 'exit 1' INT TERM
-mkdir "$root/config"
-export LC_ALL=C
 engine_path="$build/bin:$PATH"
 floor_path="$build/bench:$PATH"
 
@@ -75,12 +67,11 @@ for n in $SIZES; do
 	ls "$root/corpus-$n" >"$root/names"
 
 	set -- "$root/engine-$n"/*
-	engine=$(XDG_CONFIG_HOME="$root/config" PATH=$engine_path \
-		measure "$build/bin/addon-host" "$build/bin/Tailwright" "$@")
+	engine=$(PATH=$engine_path measure "$build/bin/addon-host" "$build/bin/Tailwright" "$@")
 	set -- "$root/floor-$n"/*
 	floor=$(PATH=$floor_path measure "$build/bench/floor" "$@")
 
-	renamed=$(ls "$root/engine-$n" | comm -13 "$root/names" - | wc -l)
+	renamed=$(renamed_count "$root/engine-$n")
 	echo "$n $engine $floor $(typed_count "$root/engine-$n") $(typed_count "$root/floor-$n") $renamed" \
 		>>"$root/results"
 	rm -rf "$root/engine-$n" "$root/floor-$n"
@@ -100,7 +91,7 @@ mimeset_ms=$(PATH=$engine_path per_file_ms "$root/images" mimeset)
 detector_ms=$(PATH=$floor_path per_file_ms "$root/images" floor-detector)
 mimeset_corpus_ms=$(PATH=$engine_path per_file_ms "$root/corpus-1000" mimeset)
 detector_corpus_ms=$(PATH=$floor_path per_file_ms "$root/corpus-1000" floor-detector)
-mimeset_kib=$(PATH=$engine_path measure mimeset "$root/images/0" | cut -d ' ' -f 2)
+mimeset_kib=$(PATH=$engine_path peak_kib mimeset "$root/images/0")
 mimeset_libraries=$(ldd "$build/bin/mimeset" 2>/dev/null | wc -l)
 
 echo
@@ -112,21 +103,18 @@ while read -r n engine_s engine_kib floor_s floor_kib rest; do
 done <"$root/results"
 
 echo
-awk -v target="$RATIO_TARGET" -v tolerance="$MEMORY_TOLERANCE" '
-	{
-		n[NR] = $1
-		ratio[NR] = $2 > 0 ? $4 / $2 : 0
-		kib[NR] = $3
-		typed[NR] = "engine typed " $6 " and renamed " $8 " of " $1 ", floor typed " $7
-	}
-	END {
-		for (i = 1; i <= NR; i++)
-			printf "target throughput >= %.1fx floor at N=%d: %.2f, %s (%s)\n", target, n[i], ratio[i],
-				(ratio[i] >= target ? "met" : "NOT met"), typed[i]
-		limit = kib[1] * (1 + tolerance)
-		printf "target peak memory at N=%d <= N=%d + %d%%: %d KiB vs %d KiB, %s\n", n[NR], n[1],
-			tolerance * 100, kib[NR], kib[1], (kib[NR] <= limit ? "met" : "NOT met")
-	}' "$root/results"
+awk -v target="$RATIO_TARGET" '{
+	ratio = $2 > 0 ? $4 / $2 : 0
+	typed = "engine typed " $6 " and renamed " $8 " of " $1 ", floor typed " $7
+	printf "target throughput >= %.1fx floor at N=%d: %.2f, %s (%s)\n", target, $1, ratio,
+		(ratio >= target ? "met" : "NOT met"), typed
+}' "$root/results"
+read -r small_n small_s small_kib rest <"$root/results"
+tail -n 1 "$root/results" | {
+	read -r large_n large_s large_kib rest
+	echo "target peak memory at N=$large_n <= ${MEMORY_GROWTH}x N=$small_n:" \
+		"$(memory_growth "$large_kib" "$small_kib" "$MEMORY_GROWTH")"
+}
 echo "the engine peak is its largest single process; mimeset alone peaks at $mimeset_kib KiB"
 
 tail -n 1 "$root/results" | {

@@ -26,21 +26,12 @@ CATEGORY_SAMPLE=40
 RATIO_TARGET=0.8
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d /tmp/tw-throughput.XXXXXX)
-trap 'rm -rf "$root"' EXIT
-trap 'exit 1' INT TERM
 . "$here/common.sh"
-
-build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
-	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing)
 n=${2:-10000}
 case $n in ''|*[!0-9]*|0) die "N must be a positive number" ;; esac
-[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
-for tool in getfattr file exiftool; do
-	command -v "$tool" >/dev/null || die "needs $tool (Debian packages attr, file, libimage-exiftool-perl)"
-done
-mkdir "$root/config"
-export LC_ALL=C XDG_CONFIG_HOME="$root/config"
+bench_setup throughput "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing
+need_tools file exiftool
 tab=$(printf '\t')
 
 # (b): the program named once, so the loop costs what a user's loop costs.
@@ -62,7 +53,7 @@ fresh_copy()
 # Appends "key seconds KiB renamed typed" for the copy just worked on.
 record()
 {
-	renamed=$(ls "$root/run" | comm -13 "$root/names" - | wc -l)
+	renamed=$(renamed_count "$root/run")
 	echo "$1 $2 $renamed $(typed_count "$root/run")" >>"$root/results"
 }
 

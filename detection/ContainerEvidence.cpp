@@ -4,6 +4,7 @@
 #include "ContentWindow.h"
 #include "TypeRelations.h"
 
+#include <ByteOrder.h>
 #include <MimeType.h>
 
 #include <expat.h>
@@ -224,14 +225,6 @@ constexpr char kAsfAudio[] = "\x40\x9E\x69\xF8\x4D\x5B\xCF\x11\xA8\xFD\x00\x80\x
 constexpr char kAsfVideo[] = "\xC0\xEF\x19\xBC\x4D\x5B\xCF\x11\xA8\xFD\x00\x80\x5F\x5C\x44\x2B";
 constexpr size_t kGuid = 16;
 
-uint64_t little_endian(std::string_view bytes, size_t at, int length)
-{
-	uint64_t value = 0;
-	for (int i = length - 1; i >= 0; i--)
-		value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-	return value;
-}
-
 StreamKinds asf_streams(std::string_view bytes)
 {
 	StreamKinds kinds;
@@ -240,7 +233,7 @@ StreamKinds asf_streams(std::string_view bytes)
 		return kinds;
 	size_t at = kHeaderSize;
 	while (at + kGuid + 8 <= bytes.size()) {
-		uint64_t size = little_endian(bytes, at + kGuid, 8);
+		uint64_t size = read_little_endian(bytes.data() + at + kGuid, 8);
 		if (size < kGuid + 8)
 			break;
 		if (bytes.substr(at, kGuid) == std::string_view(kAsfStreamProperties, kGuid)

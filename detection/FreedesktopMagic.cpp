@@ -2,6 +2,7 @@
 
 #include "ContentWindow.h"
 
+#include <ByteOrder.h>
 #include <Message.h>
 #include <MimeType.h>
 #include <SystemCalls.h>
@@ -60,8 +61,7 @@ static bool parse_matchlet(std::string_view data, size_t* at, FreedesktopMagic::
 	if (*at >= data.size() || data[(*at)++] != '>' || !read_number(data, at, &line->offset)
 		|| *at + 3 > data.size() || data[(*at)++] != '=')
 		return false;
-	size_t length = (static_cast<unsigned char>(data[*at]) << 8)
-		| static_cast<unsigned char>(data[*at + 1]);
+	size_t length = read_big_endian(data.data() + *at, 2);
 	*at += 2;
 	if (*at + length > data.size())
 		return false;

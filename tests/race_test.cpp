@@ -410,8 +410,10 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 	};
 	ScratchDirectory detector;
 	const char* searchPath = getenv("PATH");
-	ScopedVariable path("PATH",
-		(detector.Path() + ":" + (searchPath != nullptr ? searchPath : "")).c_str());
+	// Before the platform's own mimeset: a PATH that names its directory keeps its order.
+	std::string tools = fs::canonical(TEST_BIN_DIR);
+	ScopedVariable path("PATH", (detector.Path() + ":" + tools + ":"
+		+ (searchPath != nullptr ? searchPath : "")).c_str());
 	for (const auto& row : table) {
 		SCOPED_TRACE(row.what);
 		Reset();

@@ -25,17 +25,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
 
 [ $# -ge 1 ] || die "usage: corpus.sh OUTDIR [SEED]"
-OUT=$1
-SEED=${2:-1}
-need_number SEED "$SEED"
-[ ! -e "$OUT" ] || die "$OUT already exists"
 fixtures=$here/../../tests/fixtures/families
 need_tools find awk sort groff gs xz bzip2 zstd tar
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-export LC_ALL=C TZ=UTC
+corpus_setup "$1" "${2:-1}"
 
 # Extension, group, family. A file's wrong name takes an extension of another
 # family (text files: of a format), so that it names an unrelated type:

@@ -22,20 +22,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
 
 [ $# -ge 1 ] || die "usage: made-corpus.sh OUTDIR [SEED]"
-OUT=$1
-SEED=${2:-1}
-need_number SEED "$SEED"
-[ ! -e "$OUT" ] || die "$OUT already exists"
 need_tools awk sed cksum convert gs groff sox ffmpeg pandoc gzip bzip2 xz zstd lz4 lzop tar \
 	7zz zip ar cc dpkg-deb msgfmt diff ldconfig pnmtopng ppmtoilbm pnmtops
 # Debian's python3, which has fontTools, before one of a user's own.
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3) || die "needs python3"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-export LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=$STAMP
+corpus_setup "$1" "${2:-1}"
+export SOURCE_DATE_EPOCH=$STAMP
 made=$work/made
 mkdir "$made" "$work/scratch"
 

@@ -3,9 +3,9 @@
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
+#include <SystemCalls.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -15,23 +15,23 @@ const char* const kOpenWithOption = "--open-with";
 status_t read_command_line(std::vector<std::string>* arguments)
 {
 	arguments->clear();
-	int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+	int fd = sys::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return status_from_errno(errno);
 	std::string bytes;
 	char buffer[4096];
 	ssize_t length;
-	while ((length = read(fd, buffer, sizeof(buffer))) != 0) {
+	while ((length = sys::read(fd, buffer, sizeof(buffer))) != 0) {
 		if (length < 0) {
 			if (errno == EINTR)
 				continue;
 			status_t status = status_from_errno(errno);
-			close(fd);
+			sys::close(fd);
 			return status;
 		}
 		bytes.append(buffer, length);
 	}
-	close(fd);
+	sys::close(fd);
 	// Each argument ends in a NUL.
 	size_t start = 0;
 	while (start < bytes.size()) {

@@ -2,13 +2,14 @@
 
 #include <AppDefs.h>
 #include <DataIO.h>
+#include <FileLock.h>
 #include <Message.h>
 #include <RuntimeDirectory.h>
+#include <SystemCalls.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,7 +36,7 @@ struct Descriptor {
 	~Descriptor()
 	{
 		if (fd >= 0)
-			close(fd);
+			sys::close(fd);
 	}
 	int fd;
 };
@@ -72,7 +73,7 @@ static bool peer_is_our_user(int socket)
 {
 	ucred credentials;
 	socklen_t length = sizeof(credentials);
-	if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+	if (sys::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
 		return false;
 	return credentials.uid == getuid();
 }
@@ -81,7 +82,7 @@ static status_t send_all(int socket, const void* data, size_t size)
 {
 	const char* bytes = static_cast<const char*>(data);
 	while (size > 0) {
-		ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+		ssize_t sent = sys::send(socket, bytes, size, MSG_NOSIGNAL);
 		if (sent < 0) {
 			if (errno == EINTR)
 				continue;
@@ -156,13 +157,13 @@ status_t LaunchChannel::Open(const BMessage& launch, Receiver receiver, bool* ha
 
 status_t LaunchChannel::_Claim()
 {
-	fLockFd = open(fLockPath.String(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+	fLockFd = sys::open(fLockPath.String(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 	if (fLockFd < 0)
 		return last_error();
-	if (flock(fLockFd, LOCK_EX | LOCK_NB) == 0)
+	status_t status = try_exclusive_lock(fLockFd);
+	if (status == B_OK)
 		return B_OK;
-	status_t status = errno == EWOULDBLOCK ? B_BUSY : last_error();
-	close(fLockFd);
+	sys::close(fLockFd);
 	fLockFd = -1;
 	return status;
 }
@@ -174,16 +175,16 @@ status_t LaunchChannel::_Listen()
 	if (status != B_OK)
 		return status;
 	// We hold the lock, so whatever socket is there is a dead instance's.
-	if (unlink(fSocketPath.String()) != 0 && errno != ENOENT)
+	if (sys::unlinkat(AT_FDCWD, fSocketPath.String(), 0) != 0 && errno != ENOENT)
 		return last_error();
-	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	fListenFd = sys::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 	if (fListenFd < 0)
 		return last_error();
-	if (bind(fListenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-		|| listen(fListenFd, 8) != 0) {
+	if (sys::bind(fListenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+		|| sys::listen(fListenFd, 8) != 0) {
 		return last_error();
 	}
-	fStopFd = eventfd(0, EFD_CLOEXEC);
+	fStopFd = sys::eventfd(0, EFD_CLOEXEC);
 	if (fStopFd < 0)
 		return last_error();
 	thread_id listener = spawn_thread(_ListenerEntry, "launch listener", B_NORMAL_PRIORITY, this);
@@ -197,7 +198,7 @@ void LaunchChannel::Close()
 {
 	if (fListener >= 0) {
 		uint64_t stop = 1;
-		if (write(fStopFd, &stop, sizeof(stop)) == sizeof(stop)) {
+		if (sys::write(fStopFd, &stop, sizeof(stop)) == sizeof(stop)) {
 			status_t exitValue;
 			wait_for_thread(fListener, &exitValue);
 		}
@@ -205,16 +206,16 @@ void LaunchChannel::Close()
 	}
 	// The socket is removed while the lock still says it is ours.
 	if (fListenFd >= 0) {
-		unlink(fSocketPath.String());
-		close(fListenFd);
+		sys::unlinkat(AT_FDCWD, fSocketPath.String(), 0);
+		sys::close(fListenFd);
 		fListenFd = -1;
 	}
 	if (fStopFd >= 0) {
-		close(fStopFd);
+		sys::close(fStopFd);
 		fStopFd = -1;
 	}
 	if (fLockFd >= 0) {
-		close(fLockFd);
+		sys::close(fLockFd);
 		fLockFd = -1;
 	}
 }
@@ -229,26 +230,26 @@ status_t LaunchChannel::_HandOver(const BMessage& launch) const
 	status = launch.Flatten(&bytes);
 	if (status != B_OK)
 		return status;
-	Descriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+	Descriptor connection(sys::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
 	if (connection.fd < 0)
 		return last_error();
 	// The send timeout also bounds a connect to an instance whose backlog is full.
 	timeval patience = {kAnswerPatience / 1000000, kAnswerPatience % 1000000};
-	setsockopt(connection.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
-	setsockopt(connection.fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
-	if (connect(connection.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+	sys::setsockopt(connection.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+	sys::setsockopt(connection.fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+	if (sys::connect(connection.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
 		return last_error();
 	if (!peer_is_our_user(connection.fd))
 		return B_NOT_ALLOWED;
 	status = send_all(connection.fd, bytes.Buffer(), bytes.BufferLength());
 	if (status != B_OK)
 		return status;
-	if (shutdown(connection.fd, SHUT_WR) != 0)
+	if (sys::shutdown(connection.fd, SHUT_WR) != 0)
 		return last_error();
 	char answer = 0;
 	ssize_t received;
 	do
-		received = recv(connection.fd, &answer, 1, 0);
+		received = sys::recv(connection.fd, &answer, 1, 0);
 	while (received < 0 && errno == EINTR);
 	if (received < 0)
 		return last_error();
@@ -265,14 +266,14 @@ void LaunchChannel::_Serve()
 {
 	while (true) {
 		pollfd watched[2] = {{fListenFd, POLLIN, 0}, {fStopFd, POLLIN, 0}};
-		if (poll(watched, 2, -1) < 0) {
+		if (sys::poll(watched, 2, -1) < 0) {
 			if (errno == EINTR)
 				continue;
 			return;
 		}
 		if (watched[1].revents != 0)
 			return;
-		int connection = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+		int connection = sys::accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
 		if (connection < 0) {
 			// Out of descriptors, say: do not spin on a socket that stays readable.
 			if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN)
@@ -280,7 +281,7 @@ void LaunchChannel::_Serve()
 			continue;
 		}
 		_Answer(connection);
-		close(connection);
+		sys::close(connection);
 	}
 }
 
@@ -306,14 +307,14 @@ status_t LaunchChannel::_ReadLaunch(int connection, BMessage* launch) const
 		if (left <= 0)
 			return B_TIMED_OUT;
 		pollfd watched[2] = {{connection, POLLIN, 0}, {fStopFd, POLLIN, 0}};
-		int ready = poll(watched, 2, static_cast<int>(left / 1000) + 1);
+		int ready = sys::poll(watched, 2, static_cast<int>(left / 1000) + 1);
 		if (ready < 0 && errno != EINTR)
 			return last_error();
 		if (watched[1].revents != 0)
 			return B_INTERRUPTED;
 		if (ready <= 0)
 			continue;
-		ssize_t received = recv(connection, buffer, sizeof(buffer), MSG_DONTWAIT);
+		ssize_t received = sys::recv(connection, buffer, sizeof(buffer), MSG_DONTWAIT);
 		if (received < 0) {
 			if (errno == EINTR || errno == EAGAIN)
 				continue;

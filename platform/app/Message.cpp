@@ -27,6 +27,7 @@
 // checks it, so whatever unflattens also flattens and unflattens again.
 #include <Message.h>
 
+#include <ByteReader.h>
 #include <DataIO.h>
 #include <Entry.h>
 
@@ -47,19 +48,10 @@ static constexpr int kMaxNesting = 64;
 static constexpr size_t kMaxFields = 4096;
 static constexpr size_t kRefNumbersSize = 16;
 
-static uint64 get_le(const char* bytes, int count)
-{
-	uint64 value = 0;
-	for (int i = count - 1; i >= 0; i--)
-		value = value << 8 | static_cast<uint8>(bytes[i]);
-	return value;
-}
-
 static std::string le_bytes(uint64 value, int count)
 {
-	std::string bytes(count, '\0');
-	for (int i = 0; i < count; i++)
-		bytes[i] = static_cast<char>(value >> (8 * i));
+	std::string bytes;
+	append_little_endian(&bytes, value, count);
 	return bytes;
 }
 
@@ -70,7 +62,7 @@ static std::string float_bytes(float value)
 
 static float get_float(const char* bytes)
 {
-	return std::bit_cast<float>(static_cast<uint32>(get_le(bytes, 4)));
+	return std::bit_cast<float>(static_cast<uint32>(read_little_endian(bytes, 4)));
 }
 
 // Values whose size is fixed are decoded without further checks: every
@@ -87,12 +79,12 @@ static void decode(const char* bytes, int8* value)
 
 static void decode(const char* bytes, int32* value)
 {
-	*value = static_cast<int32>(get_le(bytes, 4));
+	*value = static_cast<int32>(read_little_endian(bytes, 4));
 }
 
 static void decode(const char* bytes, int64* value)
 {
-	*value = static_cast<int64>(get_le(bytes, 8));
+	*value = static_cast<int64>(read_little_endian(bytes, 8));
 }
 
 static void decode(const char* bytes, BPoint* point)
@@ -153,10 +145,11 @@ static bool split_ref(const char* data, size_t size, RefParts* parts)
 
 static status_t read_header(const char* header, uint32* what, uint32* bodySize)
 {
-	if (memcmp(header, kMagic, sizeof(kMagic)) != 0 || get_le(header + 4, 4) != kVersion)
+	if (memcmp(header, kMagic, sizeof(kMagic)) != 0
+		|| read_little_endian(header + 4, 4) != kVersion)
 		return B_BAD_VALUE;
-	*what = static_cast<uint32>(get_le(header + 8, 4));
-	*bodySize = static_cast<uint32>(get_le(header + 12, 4));
+	*what = static_cast<uint32>(read_little_endian(header + 8, 4));
+	*bodySize = static_cast<uint32>(read_little_endian(header + 12, 4));
 	return *bodySize <= kMaxBodySize ? B_OK : B_BAD_VALUE;
 }
 
@@ -175,41 +168,6 @@ static status_t read_body(BDataIO* stream, size_t size, std::string* body)
 	}
 	return B_OK;
 }
-
-namespace {
-
-// A cursor over bytes that never moves past their end.
-class ByteReader {
-public:
-	ByteReader(const char* data, size_t size) : fData(data), fLeft(size) {}
-
-	bool ReadBytes(size_t count, const char** bytes)
-	{
-		if (count > fLeft)
-			return false;
-		*bytes = fData;
-		fData += count;
-		fLeft -= count;
-		return true;
-	}
-
-	bool ReadUint32(uint32* value)
-	{
-		const char* bytes;
-		if (!ReadBytes(4, &bytes))
-			return false;
-		*value = static_cast<uint32>(get_le(bytes, 4));
-		return true;
-	}
-
-	bool AtEnd() const { return fLeft == 0; }
-
-private:
-	const char* fData;
-	size_t fLeft;
-};
-
-}  // namespace
 
 std::string_view BMessage::ByteList::At(size_t index) const
 {
@@ -279,8 +237,8 @@ status_t BMessage::ValueList::GetRef(size_t index, entry_ref* ref) const
 {
 	std::string_view directory = _DirectoryOf(index);
 	const char* path = directory.data() + kRefNumbersSize;
-	ref->device = static_cast<dev_t>(get_le(directory.data(), 8));
-	ref->directory = static_cast<ino_t>(get_le(directory.data() + 8, 8));
+	ref->device = static_cast<dev_t>(read_little_endian(directory.data(), 8));
+	ref->directory = static_cast<ino_t>(read_little_endian(directory.data() + 8, 8));
 	status_t status = ref->set_name(fValues.At(fFirst + index).data());
 	if (status == B_OK)
 		status = ref->set_directory_path(path[0] != '\0' ? path : nullptr);

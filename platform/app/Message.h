@@ -5,6 +5,12 @@
 // linear.
 // Flatten writes our own format (magic "TwMs", version 1, little-endian);
 // Unflatten of any bytes gives an error or a well-formed message.
+//
+// Threading: a message is a value. Calls that change it need it to
+// themselves; const calls may run on several threads at once, FindData
+// included: the flattened refs it hands out are kept under a lock of the
+// message's own, and stay valid until the message changes. Messages cross
+// threads as copies, which is what a looper's PostMessage() queues.
 #pragma once
 
 #include <Point.h>

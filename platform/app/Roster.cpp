@@ -3,10 +3,9 @@
 #include <AppDefs.h>
 #include <CommandLine.h>
 #include <Message.h>
+#include <SystemCalls.h>
 
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -59,7 +58,7 @@ static status_t command_line(const char* program, const BMessage* message,
 static status_t reap_child(void* pid)
 {
 	pid_t child = static_cast<pid_t>(reinterpret_cast<intptr_t>(pid));
-	while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+	while (sys::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
 	}
 	return B_OK;
 }
@@ -79,7 +78,7 @@ status_t BRoster::Launch(const char* signature, BMessage* message, team_id* team
 	argv.push_back(nullptr);
 
 	pid_t child;
-	int error = posix_spawnp(&child, program, nullptr, nullptr, argv.data(), environ);
+	int error = sys::posix_spawnp(&child, program, nullptr, nullptr, argv.data(), environ);
 	if (error != 0)
 		return status_from_errno(error);
 	thread_id reaper = spawn_thread(reap_child, "launch reaper", B_LOW_PRIORITY,

@@ -1,5 +1,6 @@
 #include <AttributeStore.h>
 
+#include <ByteOrder.h>
 #include <File.h>
 #include <Message.h>
 #include <RuntimeDirectory.h>
@@ -129,9 +130,8 @@ status_t AttributeStore::_Find(const char* name, type_code* type,
 		status = B_NAME_NOT_FOUND;
 	if (status != B_OK)
 		return status == B_NAME_NOT_FOUND ? B_ENTRY_NOT_FOUND : status;
-	const auto* bytes = static_cast<const uint8*>(data);
-	*type = type_code(bytes[0]) << 24 | type_code(bytes[1]) << 16 | type_code(bytes[2]) << 8
-		| bytes[3];
+	const auto* bytes = static_cast<const char*>(data);
+	*type = static_cast<type_code>(read_big_endian(bytes, 4));
 	if (value != nullptr)
 		value->assign(bytes + 4, bytes + size);
 	return B_OK;
@@ -178,11 +178,10 @@ status_t AttributeStore::Write(const char* name, type_code type, const void* dat
 {
 	if (length > kMaxValueSize)
 		return status_from_errno(E2BIG);
-	std::string value(4 + length, '\0');
-	for (int i = 0; i < 4; i++)
-		value[i] = static_cast<char>(type >> (24 - 8 * i));
+	std::string value;
+	append_big_endian(&value, type, 4);
 	if (length > 0)
-		memcpy(value.data() + 4, data, length);
+		value.append(static_cast<const char*>(data), length);
 	return _Change([&](BMessage* attributes) {
 		std::string field = field_name(name);
 		attributes->RemoveName(field.c_str());

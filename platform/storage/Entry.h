@@ -5,6 +5,12 @@
 // directory's path as it was when the ref was made. Every use checks that
 // path against the device and inode: a directory moved or replaced since
 // then gives a status, never another file.
+//
+// Threading: refs and entries are values, and a copy is independent (an
+// entry's holds a duplicate of the directory's descriptor). Const calls may
+// run on several threads at once; SetTo(), Unset(), Rename(), Remove() and
+// assignment need the object to themselves. Entries in other threads or
+// processes meet only in the file system, where no rename replaces a file.
 #pragma once
 
 #include <StorageDefs.h>

@@ -56,25 +56,25 @@ BFile::BFile(const char* path, uint32 openMode)
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
-	Unset();
-	int flags = 0;
-	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _OpenRef(ref, O_PATH) == B_OK)
-		return _OpenLookedAt(flags, openMode);
-	if (fStatus == B_ENTRY_NOT_FOUND && (flags & O_CREAT) != 0
-		&& _OpenRef(ref, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
-		return _CheckOpened(openMode);
-	}
-	return fStatus;
+	return _SetTo(ref, openMode);
 }
 
 status_t BFile::SetTo(const char* path, uint32 openMode)
 {
+	return _SetTo(path, openMode);
+}
+
+// What is there is looked at before it is opened; what is not is created
+// when the mode asks for it.
+template<typename Where>
+status_t BFile::_SetTo(Where where, uint32 openMode)
+{
 	Unset();
 	int flags = 0;
-	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _OpenPath(path, O_PATH) == B_OK)
+	if ((fStatus = open_flags(openMode, &flags)) == B_OK && _Open(where, O_PATH) == B_OK)
 		return _OpenLookedAt(flags, openMode);
 	if (fStatus == B_ENTRY_NOT_FOUND && (flags & O_CREAT) != 0
-		&& _OpenPath(path, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
+		&& _Open(where, flags | O_NONBLOCK, kNewFileMode) == B_OK) {
 		return _CheckOpened(openMode);
 	}
 	return fStatus;
@@ -159,24 +159,27 @@ status_t BFile::GetSize(off_t* size) const
 	return B_OK;
 }
 
+// The bytes a read or write moved, once no signal cuts it short, or its status.
+template<typename Transfer>
+static ssize_t transferred(Transfer transfer)
+{
+	ssize_t moved;
+	do
+		moved = transfer();
+	while (moved < 0 && errno == EINTR);
+	return moved >= 0 ? moved : status_from_errno(errno);
+}
+
 ssize_t BFile::Read(void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	ssize_t got;
-	do
-		got = sys::read(fFd, buffer, size);
-	while (got < 0 && errno == EINTR);
-	return got >= 0 ? got : status_from_errno(errno);
+	return transferred([&] { return sys::read(fFd, buffer, size); });
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size)
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	ssize_t put;
-	do
-		put = sys::write(fFd, buffer, size);
-	while (put < 0 && errno == EINTR);
-	return put >= 0 ? put : status_from_errno(errno);
+	return transferred([&] { return sys::write(fFd, buffer, size); });
 }

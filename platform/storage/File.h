@@ -26,6 +26,8 @@ public:
 	ssize_t Write(const void* buffer, size_t size) override;
 
 private:
+	// `where` is a ref or a path.
+	template<typename Where> status_t _SetTo(Where where, uint32 openMode);
 	status_t _CheckType();
 	status_t _OpenLookedAt(int flags, uint32 openMode);
 	status_t _CheckOpened(uint32 openMode);

@@ -397,38 +397,33 @@ void MimeDatabase::_ReadIndex(const char* leaf, std::vector<std::string>* files)
 	}
 }
 
-std::vector<std::string> MimeDatabase::ParentsOf(const std::string& name)
+std::vector<std::string> MimeDatabase::ParentsOf(const std::string& type)
 {
-	const std::string type = CanonicalType(name);
-	std::call_once(fSubclassesLoaded, &MimeDatabase::_ReadIndex, this, "subclasses",
-		&fSubclasses);
-	std::vector<std::string> parents;
-	for (const std::string& subclasses : fSubclasses) {
-		for_each_line(subclasses, [&](std::string_view line) {
-			std::string_view child, parent;
-			if (split(line, ' ', &child, &parent) && child == type)
-				add_once(&parents, std::string(parent));
-			return true;
-		});
-		if (!parents.empty())
-			break;
-	}
-	return parents;
+	return _Subclassing(type, true);
 }
 
 std::vector<std::string> MimeDatabase::ChildrenOf(const std::string& type)
 {
+	return _Subclassing(type, false);
+}
+
+// A type's parents are those of the first directory that lists any; its
+// children come from every directory.
+std::vector<std::string> MimeDatabase::_Subclassing(const std::string& name, bool parents)
+{
+	const std::string type = CanonicalType(name);
 	std::call_once(fSubclassesLoaded, &MimeDatabase::_ReadIndex, this, "subclasses",
 		&fSubclasses);
-	std::string parent = CanonicalType(type);
-	std::vector<std::string> children;
+	std::vector<std::string> found;
 	for (const std::string& subclasses : fSubclasses) {
 		for_each_line(subclasses, [&](std::string_view line) {
-			std::string_view child, listed;
-			if (split(line, ' ', &child, &listed) && listed == parent)
-				add_once(&children, std::string(child));
+			std::string_view child, parent;
+			if (split(line, ' ', &child, &parent) && (parents ? child : parent) == type)
+				add_once(&found, std::string(parents ? parent : child));
 			return true;
 		});
+		if (parents && !found.empty())
+			break;
 	}
-	return children;
+	return found;
 }

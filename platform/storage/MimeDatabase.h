@@ -73,6 +73,8 @@ private:
 	template<typename Consumer>
 	void _ForEachGlob(Consumer consume);
 	void _ReadIndex(const char* leaf, std::vector<std::string>* files);
+	// The direct parents of `type`, or its direct children.
+	std::vector<std::string> _Subclassing(const std::string& type, bool parents);
 
 	std::vector<std::string> fDirectories;
 

@@ -1,7 +1,9 @@
 #include <Node.h>
 
 #include <AttributeStore.h>
+#include <ByteOrder.h>
 #include <Entry.h>
+#include <FileLock.h>
 #include <SystemCalls.h>
 #include <Volume.h>
 
@@ -48,8 +50,7 @@ static status_t read_type(int fd, const std::string& key, type_code* type)
 		*type = B_RAW_TYPE;
 		return B_OK;
 	}
-	*type = (type_code(bytes[0]) << 24) | (type_code(bytes[1]) << 16)
-		| (type_code(bytes[2]) << 8) | type_code(bytes[3]);
+	*type = static_cast<type_code>(read_big_endian(bytes, sizeof(bytes)));
 	return B_OK;
 }
 
@@ -62,11 +63,9 @@ static status_t remove_type(int fd, const std::string& key)
 
 static status_t write_type(int fd, const std::string& key, type_code type)
 {
-	unsigned char bytes[4] = {
-		static_cast<unsigned char>(type >> 24), static_cast<unsigned char>(type >> 16),
-		static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
-	};
-	if (sys::fsetxattr(fd, key.c_str(), bytes, sizeof(bytes), 0) != 0)
+	std::string bytes;
+	append_big_endian(&bytes, type, 4);
+	if (sys::fsetxattr(fd, key.c_str(), bytes.data(), bytes.size(), 0) != 0)
 		return status_from_errno(errno);
 	return B_OK;
 }
@@ -121,13 +120,22 @@ BNode::~BNode()
 status_t BNode::SetTo(const entry_ref* ref)
 {
 	Unset();
-	return _OpenRef(ref, O_RDONLY | O_NONBLOCK);
+	return _Open(ref, O_RDONLY | O_NONBLOCK);
 }
 
 status_t BNode::SetTo(const char* path)
 {
 	Unset();
-	return _OpenPath(path, O_RDONLY | O_NONBLOCK);
+	return _Open(path, O_RDONLY | O_NONBLOCK);
+}
+
+status_t BNode::AdoptDescriptor(int fd)
+{
+	Unset();
+	if (fd < 0)
+		return fStatus = B_BAD_VALUE;
+	fFd = fd;
+	return fStatus = B_OK;
 }
 
 void BNode::Unset()
@@ -138,7 +146,7 @@ void BNode::Unset()
 	fStatus = B_NO_INIT;
 }
 
-status_t BNode::_OpenRef(const entry_ref* ref, int flags, mode_t mode)
+status_t BNode::_Open(const entry_ref* ref, int flags, mode_t mode)
 {
 	if (ref == nullptr)
 		return fStatus = B_BAD_VALUE;
@@ -152,7 +160,7 @@ status_t BNode::_OpenRef(const entry_ref* ref, int flags, mode_t mode)
 	return fStatus;
 }
 
-status_t BNode::_OpenPath(const char* path, int flags, mode_t mode)
+status_t BNode::_Open(const char* path, int flags, mode_t mode)
 {
 	if (path == nullptr || path[0] == '\0')
 		return fStatus = B_BAD_VALUE;
@@ -269,11 +277,7 @@ status_t BNode::RemoveAttr(const char* name)
 
 status_t BNode::Lock()
 {
-	if (fStatus != B_OK)
-		return fStatus;
-	if (sys::flock(fFd, LOCK_EX | LOCK_NB) != 0)
-		return errno == EWOULDBLOCK ? B_BUSY : status_from_errno(errno);
-	return B_OK;
+	return fStatus != B_OK ? fStatus : try_exclusive_lock(fFd);
 }
 
 status_t BNode::Unlock()

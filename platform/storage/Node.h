@@ -7,6 +7,13 @@
 // Where the file system keeps no user attributes (ENOTSUP), the platform
 // keeps them for it (AttributeStore.h): values and type codes read back
 // alike, for as long as the volume stays mounted and the file unchanged.
+//
+// Threading: SetTo(), AdoptDescriptor() and Unset() need the node to
+// themselves; the other calls may run on several threads at once, each a
+// few calls on the one descriptor. A value and its type code are two
+// attributes, so a reader may see one written and not yet the other. Lock()
+// is the opening's, not a thread's: threads sharing a node share its lock,
+// while two nodes of one file, in one process or two, exclude each other.
 #pragma once
 
 #include <StorageDefs.h>
@@ -29,6 +36,9 @@ public:
 
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const char* path);
+	// Linux: takes over a descriptor that the caller opened and checked
+	// itself, so that the node is that very file; the node closes it.
+	status_t AdoptDescriptor(int fd);
 	virtual void Unset();
 	status_t InitCheck() const { return fStatus; }
 
@@ -61,8 +71,8 @@ protected:
 	status_t _Stat(struct stat* status) const;
 
 	// Opens the leaf of a ref without following a link at it.
-	status_t _OpenRef(const entry_ref* ref, int flags, mode_t mode = 0);
-	status_t _OpenPath(const char* path, int flags, mode_t mode = 0);
+	status_t _Open(const entry_ref* ref, int flags, mode_t mode = 0);
+	status_t _Open(const char* path, int flags, mode_t mode = 0);
 
 	int fFd;
 	status_t fStatus;

@@ -1,5 +1,6 @@
 #include <NonReplacingRename.h>
 
+#include <FileLock.h>
 #include <SystemCalls.h>
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -40,9 +40,10 @@ private:
 	status_t _Take()
 	{
 		auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-		while (sys::flock(fFd, LOCK_EX | LOCK_NB) != 0) {
-			if (errno != EWOULDBLOCK && errno != EINTR)
-				return status_from_errno(errno);
+		status_t status;
+		while ((status = try_exclusive_lock(fFd)) != B_OK) {
+			if (status != B_BUSY && status != B_INTERRUPTED)
+				return status;
 			if (std::chrono::steady_clock::now() > deadline)
 				return B_BUSY;
 			std::this_thread::sleep_for(kLockRetry);

@@ -1,5 +1,6 @@
 #include <Resources.h>
 
+#include <ByteReader.h>
 #include <DataIO.h>
 #include <ElfImage.h>
 #include <File.h>
@@ -16,49 +17,6 @@ static constexpr size_t kMaxNameLength = 255;
 static constexpr size_t kMaxCount = 4096;
 // An executable is read whole; none of ours comes near this.
 static constexpr off_t kMaxImageSize = 256 << 20;
-
-namespace {
-
-// Takes little-endian numbers and byte runs from the front of a buffer; each
-// take fails, taking nothing, when too few bytes are left.
-class Reader {
-public:
-	Reader(const char* data, size_t size) : fData(data), fLeft(size) {}
-
-	bool Take(size_t length, const char** bytes)
-	{
-		if (length > fLeft)
-			return false;
-		*bytes = fData;
-		fData += length;
-		fLeft -= length;
-		return true;
-	}
-
-	bool Take32(uint32* value)
-	{
-		const char* bytes;
-		if (!Take(4, &bytes))
-			return false;
-		const auto* b = reinterpret_cast<const uint8*>(bytes);
-		*value = b[0] | b[1] << 8 | b[2] << 16 | uint32(b[3]) << 24;
-		return true;
-	}
-
-	size_t Left() const { return fLeft; }
-
-private:
-	const char* fData;
-	size_t fLeft;
-};
-
-void append32(std::string* bytes, uint32 value)
-{
-	for (int shift = 0; shift < 32; shift += 8)
-		bytes->push_back(static_cast<char>(value >> shift));
-}
-
-}  // namespace
 
 BResources::BResources()
 	:
@@ -110,12 +68,12 @@ status_t BResources::SetToImage(const void* image, size_t size)
 status_t BResources::Unflatten(const void* data, size_t size)
 {
 	Unset();
-	Reader reader(static_cast<const char*>(data), size);
+	ByteReader reader(static_cast<const char*>(data), size);
 	const char* magic;
 	uint32 version;
 	uint32 count;
-	if (!reader.Take(sizeof(kMagic), &magic) || memcmp(magic, kMagic, sizeof(kMagic)) != 0
-		|| !reader.Take32(&version) || !reader.Take32(&count))
+	if (!reader.ReadBytes(sizeof(kMagic), &magic) || memcmp(magic, kMagic, sizeof(kMagic)) != 0
+		|| !reader.ReadUint32(&version) || !reader.ReadUint32(&count))
 		return _Fail(B_BAD_VALUE);
 	if (version != kFormatVersion)
 		return _Fail(B_NOT_SUPPORTED);
@@ -123,9 +81,9 @@ status_t BResources::Unflatten(const void* data, size_t size)
 		uint32 type, id, nameLength, length;
 		const char* name;
 		const char* bytes;
-		if (!reader.Take32(&type) || !reader.Take32(&id) || !reader.Take32(&nameLength)
-			|| !reader.Take32(&length) || !reader.Take(nameLength, &name)
-			|| !reader.Take(length, &bytes))
+		if (!reader.ReadUint32(&type) || !reader.ReadUint32(&id)
+			|| !reader.ReadUint32(&nameLength) || !reader.ReadUint32(&length)
+			|| !reader.ReadBytes(nameLength, &name) || !reader.ReadBytes(length, &bytes))
 			return _Fail(B_BAD_VALUE);
 		status_t status = _Add(type, static_cast<int32>(id), std::string(name, nameLength),
 			bytes, length);
@@ -187,14 +145,14 @@ status_t BResources::Flatten(BDataIO* stream) const
 	if (stream == nullptr)
 		return B_BAD_VALUE;
 	std::string bytes(kMagic, sizeof(kMagic));
-	append32(&bytes, kFormatVersion);
-	append32(&bytes, static_cast<uint32>(fResources.size()));
+	append_little_endian(&bytes, kFormatVersion, 4);
+	append_little_endian(&bytes, static_cast<uint32>(fResources.size()), 4);
 	for (const Resource& resource : fResources) {
 		const size_t length = resource.data.size() - 1;
-		append32(&bytes, resource.type);
-		append32(&bytes, static_cast<uint32>(resource.id));
-		append32(&bytes, static_cast<uint32>(resource.name.size()));
-		append32(&bytes, static_cast<uint32>(length));
+		append_little_endian(&bytes, resource.type, 4);
+		append_little_endian(&bytes, static_cast<uint32>(resource.id), 4);
+		append_little_endian(&bytes, static_cast<uint32>(resource.name.size()), 4);
+		append_little_endian(&bytes, static_cast<uint32>(length), 4);
 		bytes.append(resource.name);
 		bytes.append(resource.data.data(), length);
 	}

@@ -1,4 +1,4 @@
-// Limits, open modes and attribute info of the storage kit.
+// Limits, open modes, attribute names and info of the storage kit.
 #pragma once
 
 #include <SupportDefs.h>
@@ -15,6 +15,9 @@ constexpr uint32 B_FAIL_IF_EXISTS = 0x0100;
 constexpr uint32 B_CREATE_FILE = 0x0200;
 constexpr uint32 B_ERASE_FILE = 0x0400;
 constexpr uint32 B_OPEN_AT_END = 0x0800;
+
+// The attribute that holds a file's type: its MIME type, NUL-terminated.
+constexpr char B_FILE_TYPE_ATTRIBUTE[] = "BEOS:TYPE";
 
 struct attr_info {
 	uint32 type;

@@ -3,34 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
+// Calls `transfer(done, left)` until `size` bytes have moved.
+template<typename Transfer>
+static status_t transfer_exactly(size_t size, Transfer transfer)
+{
+	size_t done = 0;
+	while (done < size) {
+		ssize_t moved = transfer(done, size - done);
+		if (moved < 0)
+			return static_cast<status_t>(moved);
+		if (moved == 0)
+			return B_IO_ERROR;
+		done += moved;
+	}
+	return B_OK;
+}
+
 status_t BDataIO::ReadExactly(void* buffer, size_t size)
 {
 	char* bytes = static_cast<char*>(buffer);
-	while (size > 0) {
-		ssize_t got = Read(bytes, size);
-		if (got < 0)
-			return static_cast<status_t>(got);
-		if (got == 0)
-			return B_IO_ERROR;
-		bytes += got;
-		size -= got;
-	}
-	return B_OK;
+	return transfer_exactly(size,
+		[&](size_t done, size_t left) { return Read(bytes + done, left); });
 }
 
 status_t BDataIO::WriteExactly(const void* buffer, size_t size)
 {
 	const char* bytes = static_cast<const char*>(buffer);
-	while (size > 0) {
-		ssize_t put = Write(bytes, size);
-		if (put < 0)
-			return static_cast<status_t>(put);
-		if (put == 0)
-			return B_IO_ERROR;
-		bytes += put;
-		size -= put;
-	}
-	return B_OK;
+	return transfer_exactly(size,
+		[&](size_t done, size_t left) { return Write(bytes + done, left); });
 }
 
 ssize_t BMallocIO::Read(void* buffer, size_t size)

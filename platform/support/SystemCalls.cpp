@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <pwd.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -27,12 +30,15 @@ struct Fault {
 constexpr int kCallCount = static_cast<int>(Call::Count);
 
 // The names TAILWRIGHT_FAULTS knows the calls by, in the order of Call.
-constexpr const char* kCallNames[kCallCount] = {
+constexpr const char* kCallNames[] = {
 	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat", "statx",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
-	"flock", "fsync",
+	"flock", "fsync", "access", "posix_spawn", "posix_spawnp", "waitpid", "socket", "bind",
+	"listen", "accept4", "connect", "shutdown", "send", "recv", "getsockopt", "setsockopt",
+	"poll", "eventfd",
 };
+static_assert(std::size(kCallNames) == kCallCount, "a name for every call");
 
 std::atomic<int> sArmedCount{0};
 std::mutex sLock;
@@ -291,6 +297,90 @@ int flock(int fd, int operation)
 int fsync(int fd)
 {
 	return injected(Call::Fsync) ? -1 : ::fsync(fd);
+}
+
+int access(const char* path, int mode)
+{
+	return injected(Call::Access) ? -1 : ::access(path, mode);
+}
+
+int posix_spawn(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
+	const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
+{
+	int error = take_fault(Call::PosixSpawn);
+	return error != 0 ? error : ::posix_spawn(child, path, actions, attributes, argv, envp);
+}
+
+int posix_spawnp(pid_t* child, const char* file, const posix_spawn_file_actions_t* actions,
+	const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
+{
+	int error = take_fault(Call::PosixSpawnP);
+	return error != 0 ? error : ::posix_spawnp(child, file, actions, attributes, argv, envp);
+}
+
+pid_t waitpid(pid_t child, int* status, int options)
+{
+	return injected(Call::WaitPid) ? -1 : ::waitpid(child, status, options);
+}
+
+int socket(int domain, int type, int protocol)
+{
+	return injected(Call::Socket) ? -1 : ::socket(domain, type, protocol);
+}
+
+int bind(int fd, const struct sockaddr* address, socklen_t length)
+{
+	return injected(Call::Bind) ? -1 : ::bind(fd, address, length);
+}
+
+int listen(int fd, int backlog)
+{
+	return injected(Call::Listen) ? -1 : ::listen(fd, backlog);
+}
+
+int accept4(int fd, struct sockaddr* address, socklen_t* length, int flags)
+{
+	return injected(Call::Accept4) ? -1 : ::accept4(fd, address, length, flags);
+}
+
+int connect(int fd, const struct sockaddr* address, socklen_t length)
+{
+	return injected(Call::Connect) ? -1 : ::connect(fd, address, length);
+}
+
+int shutdown(int fd, int how)
+{
+	return injected(Call::Shutdown) ? -1 : ::shutdown(fd, how);
+}
+
+ssize_t send(int fd, const void* buffer, size_t size, int flags)
+{
+	return injected(Call::Send) ? -1 : ::send(fd, buffer, size, flags);
+}
+
+ssize_t recv(int fd, void* buffer, size_t size, int flags)
+{
+	return injected(Call::Recv) ? -1 : ::recv(fd, buffer, size, flags);
+}
+
+int getsockopt(int fd, int level, int name, void* value, socklen_t* length)
+{
+	return injected(Call::GetSockOpt) ? -1 : ::getsockopt(fd, level, name, value, length);
+}
+
+int setsockopt(int fd, int level, int name, const void* value, socklen_t length)
+{
+	return injected(Call::SetSockOpt) ? -1 : ::setsockopt(fd, level, name, value, length);
+}
+
+int poll(struct pollfd* fds, nfds_t count, int timeout)
+{
+	return injected(Call::Poll) ? -1 : ::poll(fds, count, timeout);
+}
+
+int eventfd(unsigned int initial, int flags)
+{
+	return injected(Call::EventFd) ? -1 : ::eventfd(initial, flags);
 }
 
 }  // namespace sys

@@ -14,6 +14,9 @@
 #pragma once
 
 #include <cstddef>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -47,6 +50,22 @@ enum class Call {
 	GetPwUidR,
 	Flock,
 	Fsync,
+	Access,
+	PosixSpawn,
+	PosixSpawnP,
+	WaitPid,
+	Socket,
+	Bind,
+	Listen,
+	Accept4,
+	Connect,
+	Shutdown,
+	Send,
+	Recv,
+	GetSockOpt,
+	SetSockOpt,
+	Poll,
+	EventFd,
 	Count
 };
 
@@ -87,5 +106,24 @@ int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 	struct passwd** found);
 int flock(int fd, int operation);
 int fsync(int fd);
+int access(const char* path, int mode);
+// Return the error rather than setting errno, as the C library does.
+int posix_spawn(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
+	const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+int posix_spawnp(pid_t* child, const char* file, const posix_spawn_file_actions_t* actions,
+	const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+pid_t waitpid(pid_t child, int* status, int options);
+int socket(int domain, int type, int protocol);
+int bind(int fd, const struct sockaddr* address, socklen_t length);
+int listen(int fd, int backlog);
+int accept4(int fd, struct sockaddr* address, socklen_t* length, int flags);
+int connect(int fd, const struct sockaddr* address, socklen_t length);
+int shutdown(int fd, int how);
+ssize_t send(int fd, const void* buffer, size_t size, int flags);
+ssize_t recv(int fd, void* buffer, size_t size, int flags);
+int getsockopt(int fd, int level, int name, void* value, socklen_t* length);
+int setsockopt(int fd, int level, int name, const void* value, socklen_t length);
+int poll(struct pollfd* fds, nfds_t count, int timeout);
+int eventfd(unsigned int initial, int flags);
 
 }  // namespace sys

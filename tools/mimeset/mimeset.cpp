@@ -31,19 +31,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char* const kTypeAttribute = "BEOS:TYPE";
-
-// A node on the descriptor mimeset opened and checked itself, so that the
-// attribute lands on the very file that was examined.
-class CheckedNode : public BNode {
-public:
-	explicit CheckedNode(int fd)
-	{
-		fFd = fd;
-		fStatus = B_OK;
-	}
-};
-
 // The path as one line of text, whatever bytes it holds.
 static std::string printable(const char* path)
 {
@@ -101,7 +88,7 @@ static int open_regular_file(const char* path, struct stat* status)
 static bool has_type(const BNode& node, const char* path, bool* error)
 {
 	attr_info info;
-	status_t status = node.GetAttrInfo(kTypeAttribute, &info);
+	status_t status = node.GetAttrInfo(B_FILE_TYPE_ATTRIBUTE, &info);
 	*error = status != B_OK && status != B_ENTRY_NOT_FOUND;
 	if (*error)
 		fail(path, "cannot read the attributes of", status_text(status));
@@ -156,8 +143,8 @@ static bool database_name(const std::string& detected, int fd, const char* path,
 
 static bool write_type(BNode* node, const char* path, const BString& type)
 {
-	ssize_t written = node->WriteAttr(kTypeAttribute, B_MIME_STRING_TYPE, 0, type.String(),
-		type.Length() + 1);
+	ssize_t written = node->WriteAttr(B_FILE_TYPE_ATTRIBUTE, B_MIME_STRING_TYPE, 0,
+		type.String(), type.Length() + 1);
 	if (written < 0)
 		fail(path, "cannot write the type of", status_text(static_cast<status_t>(written)));
 	return written >= 0;
@@ -175,7 +162,9 @@ int main(int argc, char** argv)
 	int fd = open_regular_file(path, &status);
 	if (fd < 0)
 		return 1;
-	CheckedNode node(fd);
+	// The attribute lands on the very file that was examined.
+	BNode node;
+	node.AdoptDescriptor(fd);
 
 	bool error = false;
 	if (has_type(node, path, &error) || error)

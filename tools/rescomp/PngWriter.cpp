@@ -1,5 +1,7 @@
 #include "PngWriter.h"
 
+#include <ByteOrder.h>
+
 #include <zlib.h>
 
 #include <cstring>
@@ -9,19 +11,14 @@ static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
 static constexpr uint8 kBitDepth = 8;
 static constexpr uint8 kColourTypeRgba = 6;
 
-static void append_big_endian(std::string* bytes, uint32 value)
-{
-	for (int shift = 24; shift >= 0; shift -= 8)
-		bytes->push_back(static_cast<char>(value >> shift));
-}
-
 // Length, type, data and the CRC of type and data.
 static void append_chunk(std::string* file, const char* type, const std::string& data)
 {
-	append_big_endian(file, static_cast<uint32>(data.size()));
+	append_big_endian(file, data.size(), 4);
 	const std::string typed = type + data;
 	file->append(typed);
-	append_big_endian(file, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size()));
+	uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+	append_big_endian(file, crc, 4);
 }
 
 static bool compressed_rows(int32 width, int32 height, const std::vector<uint8>& rgba,
@@ -51,8 +48,8 @@ bool write_png(const std::string& path, int32 width, int32 height,
 		return false;
 	}
 	std::string header;
-	append_big_endian(&header, width);
-	append_big_endian(&header, height);
+	append_big_endian(&header, width, 4);
+	append_big_endian(&header, height, 4);
 	header += {char(kBitDepth), char(kColourTypeRgba), 0, 0, 0};  // deflate, the standard filters, no interlacing
 	std::string pixels;
 	if (!compressed_rows(width, height, rgba, &pixels)) {

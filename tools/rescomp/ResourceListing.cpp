@@ -4,6 +4,7 @@
 #include "Variety.h"
 
 #include <AppFileInfo.h>
+#include <ByteOrder.h>
 #include <ColorMap.h>
 #include <Message.h>
 #include <Resources.h>
@@ -38,11 +39,12 @@ static std::string quoted(const char* text, size_t length)
 // A code such as 'MIMS' when its four characters are printable, else its number.
 static std::string code_text(uint32 code)
 {
-	const char c[4] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+	std::string c;
+	append_big_endian(&c, code, 4);
 	for (char character : c)
 		if (character < ' ' || character >= 0x7f || character == '\'')
 			return std::to_string(code);
-	return "'" + std::string(c, 4) + "'";
+	return "'" + c + "'";
 }
 
 static void print_hex(const char* data, size_t length, FILE* out)

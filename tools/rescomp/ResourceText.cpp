@@ -3,6 +3,7 @@
 #include "Variety.h"
 
 #include <AppFileInfo.h>
+#include <ByteOrder.h>
 #include <DataIO.h>
 #include <GraphicsDefs.h>
 #include <Message.h>
@@ -177,8 +178,7 @@ private:
 	{
 		const Token& token = _Take();
 		if (token.kind == Token::Code) {
-			const auto* c = reinterpret_cast<const uint8*>(token.text.data());
-			*value = int64(c[0]) << 24 | c[1] << 16 | c[2] << 8 | c[3];
+			*value = static_cast<int64>(read_big_endian(token.text.data(), 4));
 		} else if (token.kind != Token::Word || !_ParseNumber(token.text, value))
 			return _Fail(token, "expected a number");
 		if (*value < min || *value > max)

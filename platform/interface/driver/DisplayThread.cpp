@@ -6,6 +6,8 @@
 
 #include "DisplayThread.h"
 
+#include "Answer.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -164,17 +166,12 @@ void DisplayThread::Call(const std::function<void()>& request)
 		request();
 		return;
 	}
-	std::mutex doneLock;
-	std::condition_variable doneChanged;
-	bool done = false;
+	Answer<bool> done;
 	Post([&] {
 		request();
-		std::lock_guard<std::mutex> lock(doneLock);
-		done = true;
-		doneChanged.notify_one();
+		done.Give(true);
 	});
-	std::unique_lock<std::mutex> lock(doneLock);
-	doneChanged.wait(lock, [&] { return done; });
+	done.Wait();
 }
 
 void DisplayThread::PostModal(std::function<void()> request)

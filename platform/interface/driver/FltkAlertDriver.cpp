@@ -1,9 +1,10 @@
 // Alerts: a modal FLTK window with an icon, the text and the buttons, laid
-// out from the text's size. The window answers through a small record that
-// the waiting caller owns; once it has answered it touches nothing more.
+// out from the text's size. The window answers through an Answer that the
+// waiting caller owns; once it has answered it touches nothing more.
 
 #include "AlertDriver.h"
 
+#include "Answer.h"
 #include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkLabel.h"
@@ -15,8 +16,6 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -27,13 +26,6 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonSpacing = 10;
 constexpr int kButtonPadding = 20;
 constexpr int kUsualButtonWidth = 75;
-
-struct Answer {
-	std::mutex lock;
-	std::condition_variable given;
-	bool done = false;
-	int32 pressed = B_ERROR;
-};
 
 struct IconLook {
 	const char* glyph;
@@ -94,7 +86,7 @@ std::vector<int> button_widths(const AlertContent& alert)
 
 class AlertWindow : public Fl_Double_Window {
 public:
-	AlertWindow(const AlertContent& alert, Answer* answer)
+	AlertWindow(const AlertContent& alert, Answer<int32>* answer)
 		:
 		Fl_Double_Window(kMinimumWidth, 100),
 		fAnswer(answer)
@@ -175,16 +167,13 @@ private:
 		const Press* press = static_cast<const Press*>(data);
 		const int32 index = press->index;
 		AlertWindow* window = press->window;
-		Answer* answer = window->fAnswer;
+		Answer<int32>* answer = window->fAnswer;
 		window->hide();
 		Fl::delete_widget(window);
-		std::lock_guard<std::mutex> lock(answer->lock);
-		answer->pressed = index;
-		answer->done = true;
-		answer->given.notify_one();
+		answer->Give(index);
 	}
 
-	Answer* fAnswer;
+	Answer<int32>* fAnswer;
 	std::vector<Press> fPresses;
 	Fl_Button* fDefault = nullptr;
 };
@@ -195,12 +184,10 @@ int32 fltk::go_alert(const AlertContent& alert)
 {
 	if (alert.buttons.empty() || fltk::connect() != B_OK || DisplayThread::IsCurrent())
 		return B_ERROR;
-	Answer answer;
+	Answer<int32> pressed;
 	DisplayThread::Post([&] {
 		Fl_Group::current(nullptr);
-		(new AlertWindow(alert, &answer))->ShowWithFocus();
+		(new AlertWindow(alert, &pressed))->ShowWithFocus();
 	});
-	std::unique_lock<std::mutex> lock(answer.lock);
-	answer.given.wait(lock, [&] { return answer.done; });
-	return answer.pressed;
+	return pressed.Wait();
 }

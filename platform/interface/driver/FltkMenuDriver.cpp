@@ -4,6 +4,7 @@
 
 #include "MenuDriver.h"
 
+#include "Answer.h"
 #include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkLabel.h"
@@ -13,9 +14,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
-
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -64,18 +62,7 @@ int32 fltk::go_menu(const std::vector<MenuEntry>& entries, BPoint where, bool ra
 {
 	if (entries.empty() || fltk::connect() != B_OK || DisplayThread::IsCurrent())
 		return -1;
-	std::mutex lock;
-	std::condition_variable closed;
-	bool done = false;
-	int32 chosen = -1;
-	DisplayThread::PostModal([&] {
-		int32 answer = pop_up(entries, where, radioMode);
-		std::lock_guard<std::mutex> guard(lock);
-		chosen = answer;
-		done = true;
-		closed.notify_one();
-	});
-	std::unique_lock<std::mutex> guard(lock);
-	closed.wait(guard, [&] { return done; });
-	return chosen;
+	Answer<int32> chosen;
+	DisplayThread::PostModal([&] { chosen.Give(pop_up(entries, where, radioMode)); });
+	return chosen.Wait();
 }

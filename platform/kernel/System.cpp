@@ -1,0 +1,206 @@
+// system(): the C library's, run as it runs it (/bin/sh -c, SIGINT and
+// SIGQUIT ignored and SIGCHLD blocked while it waits), except that the shell
+// gets the platform's tool directory first on its PATH. So a command line
+// that names just "mimeset" runs ours wherever the program was installed,
+// and the process's own environment stays as it is. The tool directory is
+// the bin/ beside the platform library, in the build tree and after
+// installing alike; a PATH that names it already keeps its order, so a
+// caller may put another directory before it. A missing mimeset would make
+// every detection fail: the first command line of a process says so, once.
+
+#include <SystemCalls.h>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char* const kShell = "/bin/sh";
+const char* const kDetector = "mimeset";
+// The install layout keeps bin/ and lib/ side by side.
+const char* const kToolsBesideLibrary = "/../bin";
+
+struct ToolDirectory {
+	std::string looked;  // as found beside the library, for the message
+	std::string path;  // canonical; empty when it holds no mimeset
+};
+
+ToolDirectory find_tool_directory()
+{
+	ToolDirectory tools;
+	Dl_info info;
+	if (dladdr(reinterpret_cast<void*>(&find_tool_directory), &info) == 0
+		|| info.dli_fname == nullptr) {
+		return tools;
+	}
+	std::string library(info.dli_fname);
+	tools.looked = library.substr(0, library.rfind('/')) + kToolsBesideLibrary;
+	char canonical[PATH_MAX];
+	if (sys::realpath(tools.looked.c_str(), canonical) != nullptr
+		&& sys::access((std::string(canonical) + "/" + kDetector).c_str(), X_OK) == 0) {
+		tools.path = canonical;
+	}
+	return tools;
+}
+
+const ToolDirectory& tool_directory()
+{
+	static const ToolDirectory tools = find_tool_directory();
+	return tools;
+}
+
+bool names_directory(const char* path, const std::string& directory)
+{
+	std::string list = std::string(":") + path + ":";
+	return list.find(":" + directory + ":") != std::string::npos;
+}
+
+bool on_path(const char* path, const char* command)
+{
+	std::string directories(path != nullptr ? path : "");
+	size_t start = 0;
+	while (start <= directories.size()) {
+		size_t end = directories.find(':', start);
+		if (end == std::string::npos)
+			end = directories.size();
+		std::string candidate = directories.substr(start, end - start) + "/" + command;
+		if (sys::access(candidate.c_str(), X_OK) == 0)
+			return true;
+		start = end + 1;
+	}
+	return false;
+}
+
+// The PATH the shell gets, or empty to leave the process's as it is.
+std::string shell_path()
+{
+	const ToolDirectory& tools = tool_directory();
+	const char* path = getenv("PATH");
+	if (tools.path.empty()) {
+		static std::once_flag sSaid;
+		std::call_once(sSaid, [&] {
+			if (!on_path(path, kDetector)) {
+				fprintf(stderr, "Tailwright: the mimeset command is missing (looked in %s"
+					" and on PATH); file types cannot be detected.\n", tools.looked.c_str());
+			}
+		});
+		return std::string();
+	}
+	if (path == nullptr || path[0] == '\0')
+		return tools.path;
+	if (names_directory(path, tools.path))
+		return std::string();
+	return tools.path + ":" + path;
+}
+
+// The process's environment with PATH replaced; `pathEntry` keeps the text.
+std::vector<char*> shell_environment(const std::string& path, std::string* pathEntry)
+{
+	std::vector<char*> variables;
+	for (char** variable = environ; *variable != nullptr; variable++) {
+		if (strncmp(*variable, "PATH=", 5) != 0)
+			variables.push_back(*variable);
+	}
+	*pathEntry = "PATH=" + path;
+	variables.push_back(pathEntry->data());
+	variables.push_back(nullptr);
+	return variables;
+}
+
+// While any thread waits for a shell, SIGINT and SIGQUIT are ignored: a
+// Ctrl-C at the terminal ends the command, not the program.
+std::mutex sSignalsLock;
+int sWaiting = 0;
+struct sigaction sSavedInterrupt;
+struct sigaction sSavedQuit;
+
+// The signals the shell gets back at their defaults.
+void ignore_terminal_signals(sigset_t* defaults)
+{
+	struct sigaction ignore = {};
+	ignore.sa_handler = SIG_IGN;
+	sigemptyset(&ignore.sa_mask);
+	std::lock_guard<std::mutex> lock(sSignalsLock);
+	if (sWaiting++ == 0) {
+		sigaction(SIGINT, &ignore, &sSavedInterrupt);
+		sigaction(SIGQUIT, &ignore, &sSavedQuit);
+	}
+	sigemptyset(defaults);
+	if (sSavedInterrupt.sa_handler != SIG_IGN)
+		sigaddset(defaults, SIGINT);
+	if (sSavedQuit.sa_handler != SIG_IGN)
+		sigaddset(defaults, SIGQUIT);
+}
+
+void restore_terminal_signals()
+{
+	std::lock_guard<std::mutex> lock(sSignalsLock);
+	if (--sWaiting == 0) {
+		sigaction(SIGINT, &sSavedInterrupt, nullptr);
+		sigaction(SIGQUIT, &sSavedQuit, nullptr);
+	}
+}
+
+// The shell's wait status; 127 as its exit code when it could not be started.
+int run_shell(const char* command, char* const envp[])
+{
+	sigset_t defaults;
+	ignore_terminal_signals(&defaults);
+	sigset_t child;
+	sigset_t savedMask;
+	sigemptyset(&child);
+	sigaddset(&child, SIGCHLD);
+	pthread_sigmask(SIG_BLOCK, &child, &savedMask);
+
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	posix_spawnattr_setsigdefault(&attributes, &defaults);
+	posix_spawnattr_setsigmask(&attributes, &savedMask);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+	const char* argv[] = {"sh", "-c", "--", command, nullptr};
+	pid_t shell;
+	int error = sys::posix_spawn(&shell, kShell, nullptr, &attributes,
+		const_cast<char* const*>(argv), envp);
+	posix_spawnattr_destroy(&attributes);
+	int status = W_EXITCODE(127, 0);
+	if (error == 0) {
+		pid_t ended;
+		while ((ended = sys::waitpid(shell, &status, 0)) < 0 && errno == EINTR) {
+		}
+		if (ended != shell)
+			status = -1;
+	}
+
+	restore_terminal_signals();
+	pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
+	if (error != 0)
+		errno = error;
+	return status;
+}
+
+}  // namespace
+
+extern "C" int system(const char* command)
+{
+	if (command == nullptr)
+		return run_shell("exit 0", environ) == 0;
+	std::string pathEntry;
+	std::string path = shell_path();
+	if (path.empty())
+		return run_shell(command, environ);
+	return run_shell(command, shell_environment(path, &pathEntry).data());
+}
