@@ -4,19 +4,17 @@
 
 #include <vector>
 
-static const char* const kTypeAttribute = "BEOS:TYPE";
-
 void ReadType(BNode* node, BString* type)
 {
 	type->SetTo("");
 	attr_info info;
-	status_t status = node->GetAttrInfo(kTypeAttribute, &info);
+	status_t status = node->GetAttrInfo(B_FILE_TYPE_ATTRIBUTE, &info);
 	if (status != B_OK) {
 		error_check("file.GetAttrInfo(BEOS:TYPE)", status);
 		return;
 	}
 	std::vector<char> scratch(info.size);
-	ssize_t length = node->ReadAttr(kTypeAttribute, info.type, 0, scratch.data(), info.size);
+	ssize_t length = node->ReadAttr(B_FILE_TYPE_ATTRIBUTE, info.type, 0, scratch.data(), info.size);
 	if (length < 0) {
 		error_check("file.ReadAttr(BEOS:TYPE)", static_cast<status_t>(length));
 		return;
@@ -27,10 +25,10 @@ void ReadType(BNode* node, BString* type)
 
 void WriteType(BNode* node, const BString* type)
 {
-	node->WriteAttr(kTypeAttribute, 0, 0, type->String(), type->Length() + 1);
+	node->WriteAttr(B_FILE_TYPE_ATTRIBUTE, 0, 0, type->String(), type->Length() + 1);
 }
 
 status_t RemoveType(BNode* node)
 {
-	return node->RemoveAttr(kTypeAttribute);
+	return node->RemoveAttr(B_FILE_TYPE_ATTRIBUTE);
 }
