@@ -82,13 +82,14 @@ static bool write_file(const std::string& path, const std::string& bytes)
 }
 
 // A non-loaded section of the bytes, so that the linker keeps them in the
-// file without mapping them into memory.
+// file without mapping them into memory; retained ("R"), since nothing
+// refers to it and an unused-section collection would drop it.
 static std::string section_source(const std::string& bytes, const std::string& textPath)
 {
 	std::string source = "/* Made by rescomp from "
 		+ std::filesystem::path(textPath).filename().string()
 		+ ": the resources, in their section. */\n__asm__(\n\t\".pushsection "
-		+ BResources::kSectionName + ",\\\"\\\",@progbits\\n\"\n";
+		+ BResources::kSectionName + ",\\\"R\\\",@progbits\\n\"\n";
 	for (size_t i = 0; i < bytes.size(); i += kBytesPerLine) {
 		source += "\t\".byte ";
 		for (size_t j = i; j < bytes.size() && j < i + kBytesPerLine; j++) {
