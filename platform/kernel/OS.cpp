@@ -101,23 +101,25 @@ thread_id adopt_calling_thread()
 	return sCurrentThread;
 }
 
+// Linux keeps at most 15 bytes of a thread's name.
+void set_system_name(pthread_t thread, const std::string& name)
+{
+	pthread_setname_np(thread, name.substr(0, 15).c_str());
+}
+
 void* thread_start(void* argument)
 {
 	RecordPointer record = *static_cast<RecordPointer*>(argument);
 	delete static_cast<RecordPointer*>(argument);
 	sCurrentThread = record->id;
+	// Named by itself: naming another thread takes a file in /proc.
+	set_system_name(pthread_self(), record->name);
 	{
 		std::unique_lock<std::mutex> lock(threads().lock);
 		record->changed.wait(lock, [&] { return record->state != ThreadState::Suspended; });
 	}
 	mark_ended(*record, record->function(record->data));
 	return nullptr;
-}
-
-// Linux keeps at most 15 bytes of a thread's name.
-void set_system_name(pthread_t thread, const std::string& name)
-{
-	pthread_setname_np(thread, name.substr(0, 15).c_str());
 }
 
 }  // namespace
@@ -144,7 +146,6 @@ thread_id spawn_thread(thread_func function, const char* name, int32, void* data
 		table.threads.erase(record->id);
 		return status_from_errno(error);
 	}
-	set_system_name(thread, record->name);
 	return record->id;
 }
 
