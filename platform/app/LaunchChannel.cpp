@@ -3,19 +3,18 @@
 #include <AppDefs.h>
 #include <DataIO.h>
 #include <Message.h>
+#include <PrivateSockets.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -48,26 +47,14 @@ static status_t last_error()
 	return status_from_errno(errno);
 }
 
-// The directory must be ours alone: a directory, not a link, owned by us,
-// closed to everybody else.
-static status_t prepare_private_directory(const std::string& path)
+// Without a runtime directory, one of our own in /tmp.
+static status_t channel_directory(std::string* directory)
 {
-	if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-		return last_error();
-	struct stat status;
-	if (lstat(path.c_str(), &status) != 0)
-		return last_error();
-	if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 077) != 0)
-		return B_NOT_ALLOWED;
-	return B_OK;
-}
-
-static std::string channel_directory()
-{
-	const char* runtime = getenv("XDG_RUNTIME_DIR");
-	if (runtime != nullptr && runtime[0] != '\0')
-		return std::string(runtime) + "/app-launch";
-	return "/tmp/app-launch-" + std::to_string(getuid());
+	status_t status = get_runtime_directory("app-launch", directory);
+	if (status != B_NAME_NOT_FOUND)
+		return status;
+	*directory = "/tmp/app-launch-" + std::to_string(getuid());
+	return prepare_private_directory(*directory);
 }
 
 // Signatures are case-insensitive MIME types; the name keeps what is safe.
@@ -79,25 +66,6 @@ static std::string sanitised(const char* signature)
 		name += isalnum(byte) || byte == '.' || byte == '-' ? static_cast<char>(tolower(byte)) : '_';
 	}
 	return name;
-}
-
-static status_t make_address(const BString& path, sockaddr_un* address)
-{
-	*address = {};
-	address->sun_family = AF_UNIX;
-	if (static_cast<size_t>(path.Length()) >= sizeof(address->sun_path))
-		return B_NAME_TOO_LONG;
-	memcpy(address->sun_path, path.String(), path.Length() + 1);
-	return B_OK;
-}
-
-static bool peer_is_our_user(int socket)
-{
-	ucred credentials;
-	socklen_t length = sizeof(credentials);
-	if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-		return false;
-	return credentials.uid == getuid();
 }
 
 static status_t send_all(int socket, const void* data, size_t size)
@@ -136,15 +104,15 @@ status_t LaunchChannel::GetAddress(const char* signature, BString* socketPath,
 {
 	if (signature == nullptr || signature[0] == '\0')
 		return B_BAD_VALUE;
-	std::string directory = channel_directory();
-	status_t status = prepare_private_directory(directory);
+	std::string directory;
+	status_t status = channel_directory(&directory);
 	if (status != B_OK)
 		return status;
 	std::string base = directory + "/" + sanitised(signature);
 	socketPath->SetTo((base + ".socket").c_str());
 	lockPath->SetTo((base + ".lock").c_str());
 	sockaddr_un address;
-	return make_address(*socketPath, &address);
+	return make_socket_address(socketPath->String(), &address);
 }
 
 status_t LaunchChannel::Open(const BMessage& launch, Receiver receiver, bool* handedOver)
@@ -193,7 +161,7 @@ status_t LaunchChannel::_Claim()
 status_t LaunchChannel::_Listen()
 {
 	sockaddr_un address;
-	status_t status = make_address(fSocketPath, &address);
+	status_t status = make_socket_address(fSocketPath.String(), &address);
 	if (status != B_OK)
 		return status;
 	// We hold the lock, so whatever socket is there is a dead instance's.
@@ -245,7 +213,7 @@ void LaunchChannel::Close()
 status_t LaunchChannel::_HandOver(const BMessage& launch) const
 {
 	sockaddr_un address;
-	status_t status = make_address(fSocketPath, &address);
+	status_t status = make_socket_address(fSocketPath.String(), &address);
 	if (status != B_OK)
 		return status;
 	BMallocIO bytes;

@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ constexpr const char* kCallNames[kCallCount] = {
 	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
-	"flock",
+	"flock", "socket", "connect", "sendmsg", "recvmsg",
 };
 
 std::atomic<int> sArmedCount{0};
@@ -268,6 +269,26 @@ int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 int flock(int fd, int operation)
 {
 	return injected(Call::Flock) ? -1 : ::flock(fd, operation);
+}
+
+int socket(int domain, int type, int protocol)
+{
+	return injected(Call::Socket) ? -1 : ::socket(domain, type, protocol);
+}
+
+int connect(int fd, const struct sockaddr* address, socklen_t length)
+{
+	return injected(Call::Connect) ? -1 : ::connect(fd, address, length);
+}
+
+ssize_t sendmsg(int fd, const struct msghdr* message, int flags)
+{
+	return injected(Call::SendMsg) ? -1 : ::sendmsg(fd, message, flags);
+}
+
+ssize_t recvmsg(int fd, struct msghdr* message, int flags)
+{
+	return injected(Call::RecvMsg) ? -1 : ::recvmsg(fd, message, flags);
 }
 
 }  // namespace sys

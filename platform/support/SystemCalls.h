@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -42,6 +43,10 @@ enum class Call {
 	FRemoveXattr,
 	GetPwUidR,
 	Flock,
+	Socket,
+	Connect,
+	SendMsg,
+	RecvMsg,
 	Count
 };
 
@@ -76,5 +81,9 @@ int fremovexattr(int fd, const char* name);
 int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 	struct passwd** found);
 int flock(int fd, int operation);
+int socket(int domain, int type, int protocol);
+int connect(int fd, const struct sockaddr* address, socklen_t length);
+ssize_t sendmsg(int fd, const struct msghdr* message, int flags);
+ssize_t recvmsg(int fd, struct msghdr* message, int flags);
 
 }  // namespace sys
