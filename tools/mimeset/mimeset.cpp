@@ -14,14 +14,10 @@
 // Exit status: 0 when done (a type written, one already there, or none
 // found), 1 when the file cannot be examined or written, 2 for a usage error.
 
-#include <ContentWindow.h>
-#include <MagicTypeNames.h>
-#include <SecondOpinion.h>
+#include <DetectorClient.h>
+#include <MagicDetector.h>
 
-#include <MimeType.h>
 #include <Node.h>
-
-#include <magic.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -108,56 +104,10 @@ static bool has_type(const BNode& node, const char* path, bool* error)
 	return status == B_OK;
 }
 
-// Where libmagic's name covers types the database tells apart, its
-// description of the content picks one.
-static void refine_type(magic_t cookie, int fd, std::string* type)
+static bool write_type(BNode* node, const char* path, const std::string& type)
 {
-	if (!has_refinements(type->c_str()) || magic_setflags(cookie, MAGIC_ERROR) != 0)
-		return;
-	const char* description = magic_descriptor(cookie, fd);
-	if (description != nullptr)
-		*type = refined_magic_type(type->c_str(), description);
-}
-
-// libmagic's type for the content; false after saying why.
-static bool detect_type(int fd, const char* path, std::string* type)
-{
-	magic_t cookie = magic_open(MAGIC_MIME_TYPE | MAGIC_ERROR);
-	if (cookie == nullptr) {
-		fail(path, "cannot type", strerror(errno));
-		return false;
-	}
-	const char* detected = nullptr;
-	if (magic_load(cookie, nullptr) == 0)
-		detected = magic_descriptor(cookie, fd);
-	if (detected == nullptr) {
-		const char* why = magic_error(cookie);
-		fail(path, "cannot detect the type of", why != nullptr ? why : "libmagic failed");
-	} else {
-		*type = detected;
-		refine_type(cookie, fd, type);
-	}
-	magic_close(cookie);
-	return detected != nullptr;
-}
-
-// The freedesktop database's name for the format of the content libmagic
-// typed `detected`; false after saying why.
-static bool database_name(const std::string& detected, int fd, const char* path, BString* type)
-{
-	if (!BMimeType::IsValid(detected.c_str())) {
-		fail(path, "cannot type", ("libmagic named no valid type: " + detected).c_str());
-		return false;
-	}
-	ContentWindow content(fd);
-	type->SetTo(detection::ContentType(detected, fd, &content).c_str());
-	return true;
-}
-
-static bool write_type(BNode* node, const char* path, const BString& type)
-{
-	ssize_t written = node->WriteAttr(kTypeAttribute, B_MIME_STRING_TYPE, 0, type.String(),
-		type.Length() + 1);
+	ssize_t written = node->WriteAttr(kTypeAttribute, B_MIME_STRING_TYPE, 0, type.c_str(),
+		type.size() + 1);
 	if (written < 0)
 		fail(path, "cannot write the type of", status_text(static_cast<status_t>(written)));
 	return written >= 0;
@@ -183,11 +133,16 @@ int main(int argc, char** argv)
 	if (status.st_size == 0)
 		return 0;
 
-	std::string detected;
-	BString type;
-	if (!detect_type(fd, path, &detected) || !database_name(detected, fd, path, &type))
-		return 1;
-	if (type == "")
+	std::string type;
+	if (DetectorClient::Ask(fd, &type) != B_OK) {
+		MagicDetector detector;
+		DetectionFailure failure;
+		if (detector.Detect(fd, &type, &failure) != B_OK) {
+			fail(path, failure.what, failure.why.c_str());
+			return 1;
+		}
+	}
+	if (type.empty())
 		return 0;
 
 	return write_type(&node, path, type) ? 0 : 1;
