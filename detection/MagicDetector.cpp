@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 static const int kTypeFlags = MAGIC_MIME_TYPE | MAGIC_ERROR;
 static const int kDescriptionFlags = MAGIC_ERROR;
@@ -31,8 +33,15 @@ MagicDetector::~MagicDetector()
 void MagicDetector::Warm()
 {
 	static const char kLine[] = "A line of plain text, as a README holds.\n";
-	if (fLoaded)
-		magic_buffer(fCookie, kLine, sizeof(kLine) - 1);
+	int fd = memfd_create("warm-up", MFD_CLOEXEC);
+	if (fd < 0)
+		return;
+	if (write(fd, kLine, sizeof(kLine) - 1) == sizeof(kLine) - 1) {
+		std::string type;
+		DetectionFailure failure;
+		Detect(fd, &type, &failure);
+	}
+	close(fd);
 }
 
 status_t MagicDetector::Detect(int fd, std::string* type, DetectionFailure* failure)

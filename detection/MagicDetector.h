@@ -29,8 +29,9 @@ public:
 	// Whether the magic database is loaded.
 	bool IsLoaded() const { return fLoaded; }
 
-	// Runs the cookie over a line of text, so that the first text file
-	// it types does not pay for libmagic's first use of its text tests.
+	// Types a line of text held in memory, so that the first text file
+	// asked for does not pay for the first use of libmagic's text tests
+	// and of the databases the second opinions read.
 	void Warm();
 
 	// B_OK with the type of the content of `fd`, "" when the content names
