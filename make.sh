@@ -54,10 +54,10 @@ sanitized_test() {
 }
 
 # The tests whose threads meet: loopers and ports, the application, the
-# worker, the interface kit and the window. Not those that load Tailwright
+# worker, the interface kit and the window, the detection service. Not those that load Tailwright
 # into addon-host, which a tree built with ThreadSanitizer cannot run (see
 # CMakeLists.txt).
-threaded_tests='^(looper_test|application_test|worker_test|interface_test|window_test)$'
+threaded_tests='^(looper_test|application_test|worker_test|interface_test|window_test|detector_test)$'
 
 install_missing_packages
 build build

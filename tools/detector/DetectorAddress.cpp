@@ -75,14 +75,14 @@ static std::string magic_marks()
 
 status_t DetectorAddress::Get(const std::string& program, DetectorAddress* address)
 {
-	std::string directory;
-	status_t status = get_runtime_directory(kProgramName, &directory);
-	if (status != B_OK)
-		return status;
 	// By identity, not by name: the service knows itself as /proc/self/exe.
 	std::string program_mark = identity(program);
 	if (program_mark.empty())
 		return B_ENTRY_NOT_FOUND;
+	std::string directory;
+	status_t status = get_runtime_directory(kProgramName, &directory);
+	if (status != B_OK)
+		return status;
 	char name[32];
 	snprintf(name, sizeof(name), "/%016" PRIx64,
 		hashed(program_mark + "\n" + database_marks() + magic_marks()));
