@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,7 +96,9 @@ int main(int argc, char** argv)
 		return 0;
 	}
 	if (!send_as(connection, argv[2], fd)) {
-		printf("cannot send\n");
+		// A peer the service refuses may find the connection closed already.
+		bool closed = errno == EPIPE || errno == ECONNRESET;
+		printf(closed ? "closed\n" : "cannot send\n");
 		return 0;
 	}
 	printf("%s\n", answer(connection));

@@ -200,11 +200,13 @@ TEST_F(DetectorTest, StartsOnDemandDetachedAndEndsWhenIdle)
 		EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(service) + "/fd/"
 			+ std::to_string(stream)), "/dev/null");
 	}
+	// Its own: the lock, sockets, the text its workers warm up on.
 	for (const auto& entry : std::filesystem::directory_iterator(
 			"/proc/" + std::to_string(service) + "/fd")) {
-		std::string target = std::filesystem::read_symlink(entry.path());
-		EXPECT_TRUE(target == "/dev/null" || target.starts_with("socket:")
-			|| target.starts_with("anon_inode:") || target.starts_with(fRuntime.Path()))
+		std::error_code gone;
+		std::string target = std::filesystem::read_symlink(entry.path(), gone);
+		EXPECT_TRUE(gone || target == "/dev/null" || target.starts_with("socket:")
+			|| target.starts_with("/memfd:warm-up") || target.starts_with(fRuntime.Path()))
 			<< target;
 	}
 
