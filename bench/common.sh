@@ -85,3 +85,24 @@ describe_machine()
 	echo "$(nproc) cores ($model), $(uname -sr), load average $(cut -d ' ' -f 1-3 /proc/loadavg)," \
 		"$(date -u '+%Y-%m-%d %H:%M UTC')"
 }
+
+# A runtime directory of the script's own, so that the detection service the
+# programs start is the script's too: made private and exported.
+use_runtime_directory()
+{
+	mkdir -m 700 "$1"
+	XDG_RUNTIME_DIR=$1
+	export XDG_RUNTIME_DIR
+}
+
+# Waits until no detection service of the runtime directory runs: each ends
+# after a few idle seconds, and its lock file is free once it has (flock,
+# util-linux).
+end_detection_services()
+{
+	for lock in "$1"/tailwright-detector/*.lock; do
+		[ -e "$lock" ] || continue
+		flock -w 30 "$lock" true \
+			|| echo "${me:-${0##*/}}: a detection service still runs in $1" >&2
+	done
+}
