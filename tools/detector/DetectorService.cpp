@@ -7,15 +7,15 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const int kBacklog = 32;
-// How often a busy service looks whether it has become idle.
-static const int kBusyTick = 100;  // milliseconds
+// How often a waiting worker looks whether the service ends.
+static const int kWorkerTick = 100;  // milliseconds
 
 // The client's file opened anew, so that reading it moves no offset of the
 // client's; -1 for anything but a regular file.
@@ -39,7 +39,9 @@ DetectorService::DetectorService()
 	:
 	fLockFd(-1),
 	fListenFd(-1),
-	fQueue(kMaxWaiting)
+	fBusy(0),
+	fLastDone(Clock::now()),
+	fEnding(false)
 {
 }
 
@@ -83,52 +85,35 @@ status_t DetectorService::_Listen()
 	return B_OK;
 }
 
+// From the unlink on, clients find no socket: they detect by themselves and
+// start the next service, which takes the address once this one's lock is
+// gone (one started before that finds it held and ends at once). The workers
+// answer what is in the backlog before they end.
 void DetectorService::Run()
 {
-	// A warm worker for the first client.
-	bool serving = _AddWorker() == B_OK;
-	while (serving) {
-		ConnectionQueue::Clock::duration idle = fQueue.IdleTime();
-		if (idle >= kIdleTime)
-			break;
-		int wait = kBusyTick;
-		if (idle > ConnectionQueue::Clock::duration::zero()) {
-			wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
-				kIdleTime - idle).count());
-		}
-		if (DetectorProtocol::WaitReadable(fListenFd, wait) == B_OK)
-			_AcceptAll();
+	{
+		std::unique_lock<std::mutex> lock(fLock);
+		if (_AddWorker() == B_OK)
+			_WaitUntilIdle(lock);
+		unlink(fAddress.socket.c_str());
+		fEnding = true;
 	}
-	_End();
+	for (pthread_t worker : fWorkers)
+		pthread_join(worker, nullptr);
+	fWorkers.clear();
 }
 
-void DetectorService::_AcceptAll()
+void DetectorService::_WaitUntilIdle(std::unique_lock<std::mutex>& lock)
 {
-	while (true) {
-		int connection = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-		if (connection >= 0) {
-			_Accept(connection);
-			continue;
-		}
-		if (errno == EINTR || errno == ECONNABORTED)
-			continue;
-		// Out of descriptors, say: do not spin on a socket that stays readable.
-		if (errno != EAGAIN)
-			usleep(kBusyTick * 1000);
-		return;
+	while (fBusy > 0 || Clock::now() - fLastDone < kIdleTime) {
+		if (fBusy > 0)
+			fChanged.wait(lock);
+		else
+			fChanged.wait_until(lock, fLastDone + kIdleTime);
 	}
 }
 
-void DetectorService::_Accept(int connection)
-{
-	if (!peer_is_our_user(connection) || !fQueue.Push(connection)) {
-		close(connection);
-		return;
-	}
-	if (fQueue.NeedsWorker() && fWorkers.size() < kMaxWorkers)
-		_AddWorker();
-}
-
+// With fLock held.
 status_t DetectorService::_AddWorker()
 {
 	pthread_t worker;
@@ -149,11 +134,55 @@ void DetectorService::_Work()
 {
 	MagicDetector detector;
 	detector.Warm();
-	for (int connection; (connection = fQueue.Pop()) >= 0;) {
-		_Answer(connection, &detector);
+	for (int connection; (connection = _NextConnection()) >= 0;) {
+		_Took();
+		if (peer_is_our_user(connection))
+			_Answer(connection, &detector);
 		close(connection);
-		fQueue.Done();
+		_Done();
 	}
+}
+
+// The next connection; -1 once the service ends and the backlog is empty.
+int DetectorService::_NextConnection()
+{
+	while (true) {
+		int connection = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+		if (connection >= 0)
+			return connection;
+		int error = errno;
+		if (error == EINTR || error == ECONNABORTED)
+			continue;
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			if (fEnding)
+				return -1;
+		}
+		if (error == EAGAIN)
+			DetectorProtocol::WaitReadable(fListenFd, kWorkerTick);
+		else
+			usleep(kWorkerTick * 1000);  // out of descriptors, say: do not spin
+	}
+}
+
+// A worker took a connection: when none is left waiting for the next one,
+// another is started.
+void DetectorService::_Took()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	fBusy++;
+	if (fBusy == fWorkers.size() && fWorkers.size() < kMaxWorkers && !fEnding)
+		_AddWorker();
+}
+
+void DetectorService::_Done()
+{
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		fBusy--;
+		fLastDone = Clock::now();
+	}
+	fChanged.notify_all();
 }
 
 // A malformed request, or none in time, is not answered.
@@ -172,19 +201,4 @@ void DetectorService::_Answer(int connection, MagicDetector* detector)
 	if (own >= 0)
 		close(own);
 	DetectorProtocol::SendAnswer(connection, told ? &type : nullptr);
-}
-
-// From the unlink on, clients find no socket: they detect by themselves and
-// start the next service, which takes the address once this one's lock is
-// gone (one started before that finds it held and ends at once).
-void DetectorService::_End()
-{
-	if (fListenFd >= 0) {
-		unlink(fAddress.socket.c_str());
-		_AcceptAll();
-	}
-	fQueue.Close();
-	for (pthread_t worker : fWorkers)
-		pthread_join(worker, nullptr);
-	fWorkers.clear();
 }

@@ -5,21 +5,26 @@
 // exclusive flock, which the kernel releases however the process ends: so a
 // socket found there by the next service is known to be stale and replaced,
 // and of two services started at once the one that does not get the lock
-// ends. Its listening thread checks that each peer runs as this user and
-// queues the connection; up to kMaxWorkers workers, each with its own
-// libmagic cookie (a cookie is not thread-safe), take a request each
-// (DetectorProtocol.h) and answer it. The file examined is the descriptor
-// the client sent, opened anew through /proc/self/fd so that its offset is
-// not the client's. After kIdleTime without a request the service gives its
-// address up, answers what came before that and ends.
+// ends. Up to kMaxWorkers workers, each with its own libmagic cookie (a
+// cookie is not thread-safe), accept connections themselves, so that a
+// request wakes one thread: a worker checks that the peer runs as this user,
+// takes one request (DetectorProtocol.h) and answers it. A worker that takes
+// a connection while no other waits starts another, up to the bound; beyond
+// it clients wait in the backlog, and beyond that they are refused and
+// detect by themselves. The file examined is the descriptor the client sent,
+// opened anew through /proc/self/fd so that its offset is not the client's.
+// After kIdleTime without a connection the service gives its address up,
+// answers what came before that and ends.
 //
-// Threading: Open() and Run() on one thread, which is the listening thread.
+// Threading: Open() and Run() on one thread, which then only watches the
+// time; the workers share the listening socket and the counts below.
 #pragma once
 
-#include "ConnectionQueue.h"
 #include "DetectorAddress.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <pthread.h>
 #include <vector>
 
@@ -29,7 +34,7 @@ class DetectorService {
 public:
 	static constexpr std::chrono::seconds kIdleTime{3};
 	static constexpr size_t kMaxWorkers = 8;
-	static constexpr size_t kMaxWaiting = 32;
+	static constexpr int kBacklog = 32;
 	// For the request, once connected.
 	static constexpr int kRequestPatience = 1000;  // milliseconds
 
@@ -42,18 +47,26 @@ public:
 	void Run();
 
 private:
+	typedef std::chrono::steady_clock Clock;
+
 	status_t _Listen();
-	void _AcceptAll();
-	void _Accept(int connection);
+	void _WaitUntilIdle(std::unique_lock<std::mutex>& lock);
 	status_t _AddWorker();
 	static void* _WorkerEntry(void* service);
 	void _Work();
+	int _NextConnection();
+	void _Took();
+	void _Done();
 	void _Answer(int connection, MagicDetector* detector);
-	void _End();
 
 	DetectorAddress fAddress;
 	int fLockFd;
 	int fListenFd;
-	ConnectionQueue fQueue;
+
+	std::mutex fLock;
+	std::condition_variable fChanged;
 	std::vector<pthread_t> fWorkers;
+	size_t fBusy;
+	Clock::time_point fLastDone;
+	bool fEnding;
 };
