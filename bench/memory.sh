@@ -22,7 +22,7 @@ STACK_KIB=65536
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(mktemp -d /tmp/tw-memory.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
 trap 'exit 1' INT TERM
 . "$here/common.sh"
 
@@ -30,6 +30,8 @@ build=$(find_build "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset)
 [ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
 command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
 mkdir "$root/config"
+# The detection service the programs start is the run's own.
+use_runtime_directory "$root/runtime"
 export LC_ALL=C XDG_CONFIG_HOME="$root/config"
 
 # A job's directory: COUNT files of the corpus in subdirectories 0, 1, ...

@@ -26,9 +26,11 @@ seed=${2:-1}
 command -v getfattr >/dev/null || die "needs getfattr (Debian package attr)"
 
 root=$(mktemp -d /tmp/tw-bench.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
 trap 'exit 1' INT TERM
 mkdir "$root/config"
+# The detection service the programs start is the run's own.
+use_runtime_directory "$root/runtime"
 export LC_ALL=C
 engine_path="$build/bin:$PATH"
 floor_path="$build/bench:$PATH"

@@ -27,7 +27,7 @@ RATIO_TARGET=0.8
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(mktemp -d /tmp/tw-throughput.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
 trap 'exit 1' INT TERM
 . "$here/common.sh"
 
@@ -40,6 +40,8 @@ for tool in getfattr file exiftool; do
 	command -v "$tool" >/dev/null || die "needs $tool (Debian packages attr, file, libimage-exiftool-perl)"
 done
 mkdir "$root/config"
+# The detection service the programs start is the run's own.
+use_runtime_directory "$root/runtime"
 export LC_ALL=C XDG_CONFIG_HOME="$root/config"
 tab=$(printf '\t')
 

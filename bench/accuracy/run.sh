@@ -10,7 +10,8 @@
 # `file --extension` and `mv -n`, and exiftool's own rename. judge.py says
 # which names are right, by the globs of the MIME database, and prints the
 # three side by side for each corpus and for both, the targets, and
-# Tailwright's misses.
+# Tailwright's misses. Last, same-types.sh checks that mimeset gives every
+# file the same type through the detection service as by itself.
 #
 # usage: bench/accuracy/run.sh [BUILD_DIR] [SEED] [machine|made|both] [keep]
 #        (default build, seed 1, both; keep leaves everything in /tmp)
@@ -44,11 +45,14 @@ python=/usr/bin/python3
 root=$(mktemp -d /tmp/tw-accuracy.XXXXXX)
 if [ -n "$keep" ]; then
 	echo "run.sh: keeping $root" >&2
+	trap 'end_detection_services "$root/runtime"' EXIT
 else
-	trap 'rm -rf "$root"' EXIT
+	trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
 fi
 trap 'exit 1' INT TERM
 export LC_ALL=C
+# The detection service the installed programs start is the run's own.
+use_runtime_directory "$root/runtime"
 
 cmake --install "$build" --prefix "$root/prefix" >/dev/null
 tailwright=$root/prefix/bin/Tailwright
@@ -159,3 +163,10 @@ echo
 for corpus in $corpora; do
 	echo "Corpus $corpus: $(wc -l <"$root/manifest-$corpus") files, seed $seed; sources in bench/accuracy/README.md."
 done
+
+# The detection service and mimeset alone agree on every file.
+set --
+for corpus in $corpora; do
+	set -- "$@" "$root/corpus-$corpus"
+done
+"$here/same-types.sh" "$build" "$@" || true
