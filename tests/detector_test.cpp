@@ -403,3 +403,35 @@ TEST_F(DetectorTest, ASlowServiceIsNotWaitedFor)
 	EXPECT_GE(took, milliseconds(DetectorClient::kPatience));
 	EXPECT_LT(took, milliseconds(DetectorClient::kPatience) + seconds(3));
 }
+
+TEST_F(DetectorTest, FailingSocketCallsOnlyMeanDetectingAlone)
+{
+	pid_t service = StartService();
+	const char* faults[] = {"socket=EMFILE", "connect=EAGAIN", "sendmsg=EPIPE",
+		"recvmsg=ECONNRESET"};
+	for (const char* fault : faults) {
+		SCOPED_TRACE(fault);
+		std::string path = fFiles / fault;
+		WriteFile(path, PdfBytes());
+		ProgramRun run = RunProgram({kMimeset, path},
+			{"XDG_RUNTIME_DIR=" + fRuntime.Path(), std::string("TAILWRIGHT_FAULTS=") + fault}, 30);
+		EXPECT_EQ(run.exitStatus, 0);
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), Typed("application/pdf"));
+	}
+	EXPECT_EQ(DetectorProcesses(fRuntime.Path()), std::vector<pid_t>{service});
+
+	// A mimeset with faults armed that starts a service leaves them behind.
+	kill(service, SIGKILL);
+	while (!HasEnded(service))
+		std::this_thread::sleep_for(milliseconds(5));
+	WriteFile(fFiles / "photo", PngBytes());
+	RunProgram({kMimeset, fFiles / "photo"},
+		{"XDG_RUNTIME_DIR=" + fRuntime.Path(), "TAILWRIGHT_FAULTS=fsetxattr=EIO:5"}, 30);
+	pid_t started = WaitForService();
+	std::ifstream environ("/proc/" + std::to_string(started) + "/environ", std::ios::binary);
+	std::string environment((std::istreambuf_iterator<char>(environ)),
+		std::istreambuf_iterator<char>());
+	EXPECT_NE(environment.find("XDG_RUNTIME_DIR=" + fRuntime.Path()), std::string::npos);
+	EXPECT_EQ(environment.find("TAILWRIGHT_FAULTS"), std::string::npos);
+}

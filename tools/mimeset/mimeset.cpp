@@ -8,9 +8,13 @@
 // and that name is written as the attribute, NUL-terminated. Content that
 // names no format (empty files, plain text, unrecognised bytes) gets no
 // type, so that a caller's "no type found" path applies. The content is only
-// read. It runs once for every file corrected, so it loads no more than it
-// needs: the magic database and the aliases, and the database's own magic
-// only where a second opinion is wanted.
+// read. It runs once for every file corrected, so it first hands the open
+// file to the user's detection service, which keeps all that loaded
+// (tools/detector), and detects by itself only when the service does not
+// answer in time; both run the one detection of MagicDetector.h, and
+// mimeset writes the attribute itself either way. Detecting by itself it
+// loads no more than it needs: the magic database and the aliases, and the
+// database's own magic only where a second opinion is wanted.
 // Exit status: 0 when done (a type written, one already there, or none
 // found), 1 when the file cannot be examined or written, 2 for a usage error.
 
@@ -134,6 +138,7 @@ int main(int argc, char** argv)
 		return 0;
 
 	std::string type;
+	// No answer from the service, for whatever reason: the same detection here.
 	if (DetectorClient::Ask(fd, &type) != B_OK) {
 		MagicDetector detector;
 		DetectionFailure failure;
