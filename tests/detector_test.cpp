@@ -435,3 +435,43 @@ TEST_F(DetectorTest, FailingSocketCallsOnlyMeanDetectingAlone)
 	EXPECT_NE(environment.find("XDG_RUNTIME_DIR=" + fRuntime.Path()), std::string::npos);
 	EXPECT_EQ(environment.find("TAILWRIGHT_FAULTS"), std::string::npos);
 }
+
+// The threads of a process: the service's listening thread and its workers.
+static size_t thread_count(pid_t process)
+{
+	size_t count = 0;
+	for (const auto& entry [[maybe_unused]] :
+		std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task"))
+		count++;
+	return count;
+}
+
+TEST_F(DetectorTest, ManyClientsAtOnceAreBounded)
+{
+	pid_t service = StartService();
+	const int kClients = 48;
+	auto burst = [&](const char* prefix) {
+		std::vector<std::thread> clients;
+		for (int i = 0; i < kClients; i++) {
+			std::string path = fFiles / (prefix + std::to_string(i));
+			WriteFile(path, i % 2 == 0 ? PlainTextBytes() + "\n\n" : JpegBytes());
+			clients.emplace_back([this, path] { Mimeset(path); });
+		}
+		for (std::thread& client : clients)
+			client.join();
+		for (int i = 0; i < kClients; i++) {
+			std::string type = RawAttribute(fFiles / (prefix + std::to_string(i)), "BEOS:TYPE");
+			EXPECT_EQ(type, i % 2 == 0 ? "<none>" : Typed("image/jpeg")) << prefix << i;
+		}
+	};
+	burst("served-");
+	EXPECT_LE(thread_count(service), DetectorService::kMaxWorkers + 1);
+
+	// Stopped, with its backlog full: the clients beyond it are refused at
+	// once, those in it wait their patience out; all detect by themselves.
+	kill(service, SIGSTOP);
+	Watchdog watchdog(seconds(60), "clients of a stopped service");
+	burst("stopped-");
+	kill(service, SIGCONT);
+	EXPECT_EQ(DetectorProcesses(fRuntime.Path()), std::vector<pid_t>{service});
+}
