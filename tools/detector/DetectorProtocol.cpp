@@ -15,22 +15,25 @@ static const char kCannotTell = 'F';
 // as such and all of them are closed.
 static const size_t kMaxDescriptors = 4;
 
-static ssize_t retried(ssize_t (*call)(int, msghdr*, int), int socket, msghdr* message, int flags)
+// A call on the socket, again for as long as a signal interrupts it.
+template<typename Call>
+static ssize_t retried(Call call)
 {
 	ssize_t result;
 	do
-		result = call(socket, message, flags);
+		result = call();
 	while (result < 0 && errno == EINTR);
 	return result;
 }
 
 static ssize_t send_message(int socket, const msghdr* message)
 {
-	ssize_t result;
-	do
-		result = sys::sendmsg(socket, message, MSG_NOSIGNAL | MSG_DONTWAIT);
-	while (result < 0 && errno == EINTR);
-	return result;
+	return retried([=] { return sys::sendmsg(socket, message, MSG_NOSIGNAL | MSG_DONTWAIT); });
+}
+
+static ssize_t receive_message(int socket, msghdr* message, int flags)
+{
+	return retried([=] { return sys::recvmsg(socket, message, MSG_DONTWAIT | flags); });
 }
 
 status_t DetectorProtocol::SendRequest(int socket, int fd)
@@ -60,7 +63,7 @@ status_t DetectorProtocol::ReceiveAnswer(int socket, std::string* type)
 	msghdr message = {};
 	message.msg_iov = &bytes;
 	message.msg_iovlen = 1;
-	ssize_t received = retried(sys::recvmsg, socket, &message, MSG_DONTWAIT);
+	ssize_t received = receive_message(socket, &message, 0);
 	if (received < 0)
 		return status_from_errno(errno);
 	if (received < 1 || (message.msg_flags & MSG_TRUNC) != 0
@@ -115,7 +118,7 @@ status_t DetectorProtocol::ReceiveRequest(int socket, int* fd)
 	message.msg_iovlen = 1;
 	message.msg_control = control;
 	message.msg_controllen = sizeof(control);
-	ssize_t received = retried(sys::recvmsg, socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+	ssize_t received = receive_message(socket, &message, MSG_CMSG_CLOEXEC);
 	if (received < 0)
 		return status_from_errno(errno);
 	*fd = take_descriptors(&message);
@@ -147,10 +150,7 @@ status_t DetectorProtocol::SendAnswer(int socket, const std::string* type)
 status_t DetectorProtocol::WaitReadable(int socket, int milliseconds)
 {
 	pollfd watched = {socket, POLLIN, 0};
-	int ready;
-	do
-		ready = poll(&watched, 1, milliseconds);
-	while (ready < 0 && errno == EINTR);
+	int ready = retried([&] { return poll(&watched, 1, milliseconds); });
 	if (ready < 0)
 		return status_from_errno(errno);
 	return ready == 0 ? B_TIMED_OUT : B_OK;
