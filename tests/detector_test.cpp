@@ -338,13 +338,13 @@ TEST_F(DetectorTest, KillingTheServiceLosesNoFile)
 		EXPECT_EQ(RawAttribute(fFiles / std::to_string(i), "BEOS:TYPE"), expected[i]) << i;
 
 	// Killed while it holds a request: the client gets its answer elsewhere.
-	pid_t next_service = WaitForService();
-	EXPECT_NE(next_service, service);
-	kill(next_service, SIGSTOP);
+	pid_t nextService = WaitForService();
+	EXPECT_NE(nextService, service);
+	kill(nextService, SIGSTOP);
 	WriteFile(fFiles / "held", PdfBytes());
 	std::thread held([&] { Mimeset(fFiles / "held"); });
 	std::this_thread::sleep_for(milliseconds(DetectorClient::kPatience / 3));
-	kill(next_service, SIGKILL);
+	kill(nextService, SIGKILL);
 	held.join();
 	EXPECT_EQ(RawAttribute(fFiles / "held", "BEOS:TYPE"), Typed("application/pdf"));
 }

@@ -76,8 +76,8 @@ static std::string magic_marks()
 status_t DetectorAddress::Get(const std::string& program, DetectorAddress* address)
 {
 	// By identity, not by name: the service knows itself as /proc/self/exe.
-	std::string program_mark = identity(program);
-	if (program_mark.empty())
+	std::string programMark = identity(program);
+	if (programMark.empty())
 		return B_ENTRY_NOT_FOUND;
 	std::string directory;
 	status_t status = get_runtime_directory(kProgramName, &directory);
@@ -85,7 +85,7 @@ status_t DetectorAddress::Get(const std::string& program, DetectorAddress* addre
 		return status;
 	char name[32];
 	snprintf(name, sizeof(name), "/%016" PRIx64,
-		hashed(program_mark + "\n" + database_marks() + magic_marks()));
+		hashed(programMark + "\n" + database_marks() + magic_marks()));
 	address->socket = directory + name + ".socket";
 	address->lock = directory + name + ".lock";
 	sockaddr_un ignored;
