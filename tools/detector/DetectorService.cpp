@@ -2,6 +2,7 @@
 
 #include "DetectorProtocol.h"
 
+#include <FileLock.h>
 #include <MagicDetector.h>
 #include <PrivateSockets.h>
 
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,8 +61,9 @@ status_t DetectorService::Open()
 	fLockFd = open(fAddress.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 	if (fLockFd < 0)
 		return status_from_errno(errno);
-	if (flock(fLockFd, LOCK_EX | LOCK_NB) != 0)
-		return errno == EWOULDBLOCK ? B_BUSY : status_from_errno(errno);
+	status = try_exclusive_lock(fLockFd);
+	if (status != B_OK)
+		return status;
 	return _Listen();
 }
 
