@@ -1,5 +1,6 @@
 # Helpers of the benchmark scripts, sourced at their start. measure() needs
-# $root, the script's temporary directory, which bench_setup makes.
+# $root, the script's temporary directory, which bench_root (and so
+# bench_setup) makes.
 
 # Messages start with $me when the script sets it, else with its file name.
 die()
@@ -27,11 +28,28 @@ need_tools()
 	done
 }
 
+# The temporary directory of a run: bench_root NAME [keep] sets $root,
+# /tmp/tw-NAME.*, removed at the end unless "keep" is given, with
+# $root/runtime a private runtime directory, exported, so that the detection
+# service the programs start is the run's own; the end waits for that
+# service to end first. Sorting as in C.
+bench_root()
+{
+	root=$(mktemp -d "/tmp/tw-$1.XXXXXX")
+	if [ "${2:-}" = keep ]; then
+		trap 'end_detection_services "$root/runtime"' EXIT
+	else
+		trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
+	fi
+	trap 'exit 1' INT TERM
+	mkdir -m 700 "$root/runtime"
+	export LC_ALL=C XDG_RUNTIME_DIR="$root/runtime"
+}
+
 # The start of a benchmark of the engine: bench_setup NAME BUILD_DIR PROGRAM...
-# sets $build (find_build) and $root, a temporary directory /tmp/tw-NAME.*
-# removed at the end, with $root/config an empty settings directory for
-# XDG_CONFIG_HOME (style 0, correct or add); checks for /usr/bin/time and
-# getfattr.
+# sets $build (find_build) and $root (bench_root), with $root/config an empty
+# settings directory for XDG_CONFIG_HOME (style 0, correct or add); checks
+# for /usr/bin/time and getfattr.
 bench_setup()
 {
 	name=$1
@@ -39,11 +57,9 @@ bench_setup()
 	build=$(find_build "$@")
 	[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
 	need_tools getfattr
-	root=$(mktemp -d "/tmp/tw-$name.XXXXXX")
-	trap 'rm -rf "$root"' EXIT
-	trap 'exit 1' INT TERM
+	bench_root "$name"
 	mkdir "$root/config"
-	export LC_ALL=C XDG_CONFIG_HOME="$root/config"
+	export XDG_CONFIG_HOME="$root/config"
 }
 
 # Stops the script unless the value (of the name given) is a number.
@@ -140,4 +156,16 @@ describe_machine()
 	model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 	echo "$(nproc) cores ($model), $(uname -sr), load average $(cut -d ' ' -f 1-3 /proc/loadavg)," \
 		"$(date -u '+%Y-%m-%d %H:%M UTC')"
+}
+
+# Waits until no detection service of the runtime directory runs: each ends
+# after a few idle seconds, and its lock file is free once it has (flock,
+# util-linux).
+end_detection_services()
+{
+	for lock in "$1"/tailwright-detector/*.lock; do
+		[ -e "$lock" ] || continue
+		flock -w 30 "$lock" true \
+			|| echo "${me:-${0##*/}}: a detection service still runs in $1" >&2
+	done
 }

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "DetectorServices.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +29,10 @@ ScratchDirectory::ScratchDirectory()
 
 ScratchDirectory::~ScratchDirectory()
 {
+	// Programs that had it as their runtime directory may have started a
+	// detection service, which would outlive the test.
+	if (Exists(fPath + "/tailwright-detector") && !EndDetectorServices(fPath))
+		fprintf(stderr, "a detection service in %s outlived its test\n", fPath.c_str());
 	std::error_code ignored;
 	std::filesystem::remove_all(fPath, ignored);
 }

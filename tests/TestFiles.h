@@ -7,7 +7,9 @@
 
 namespace testing_files {
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A fresh directory under /tmp, removed with everything in it at the end,
+// after the detection services that programs given it as their runtime
+// directory left.
 class ScratchDirectory {
 public:
 	ScratchDirectory();

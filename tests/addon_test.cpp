@@ -93,6 +93,7 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 		+ "' >/dev/null 2>&1", &status);
 	ASSERT_EQ(status, 0);
 	for (const char* installed : {"bin/Tailwright", "bin/tailwright", "bin/mimeset",
+			"bin/tailwright-detector",
 			"bin/addon-host", "share/applications/tailwright.desktop",
 			"share/icons/hicolor/32x32/apps/tailwright.png",
 			"share/nemo/actions/tailwright.nemo_action",

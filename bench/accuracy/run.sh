@@ -10,7 +10,8 @@
 # `file --extension` and `mv -n`, and exiftool's own rename. judge.py says
 # which names are right, by the globs of the MIME database, and prints the
 # three side by side for each corpus and for both, the targets, and
-# Tailwright's misses.
+# Tailwright's misses. Last, same-types.sh checks that mimeset gives every
+# file the same type through the detection service as by itself.
 #
 # usage: bench/accuracy/run.sh [BUILD_DIR] [SEED] [machine|made|both] [keep]
 #        (default build, seed 1, both; keep leaves everything in /tmp)
@@ -41,14 +42,9 @@ need_tools file getfattr xargs exiftool
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3) || die "needs python3"
 
-root=$(mktemp -d /tmp/tw-accuracy.XXXXXX)
-if [ -n "$keep" ]; then
-	echo "run.sh: keeping $root" >&2
-else
-	trap 'rm -rf "$root"' EXIT
-fi
-trap 'exit 1' INT TERM
-export LC_ALL=C
+# The detection service the installed programs start is the run's own.
+bench_root accuracy ${keep:+keep}
+[ -z "$keep" ] || echo "run.sh: keeping $root" >&2
 
 cmake --install "$build" --prefix "$root/prefix" >/dev/null
 tailwright=$root/prefix/bin/Tailwright
@@ -159,3 +155,10 @@ echo
 for corpus in $corpora; do
 	echo "Corpus $corpus: $(wc -l <"$root/manifest-$corpus") files, seed $seed; sources in bench/accuracy/README.md."
 done
+
+# The detection service and mimeset alone agree on every file.
+set --
+for corpus in $corpora; do
+	set -- "$@" "$root/corpus-$corpus"
+done
+"$here/same-types.sh" "$build" "$@" || true

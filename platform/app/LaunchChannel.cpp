@@ -4,6 +4,7 @@
 #include <DataIO.h>
 #include <FileLock.h>
 #include <Message.h>
+#include <PrivateSockets.h>
 #include <RuntimeDirectory.h>
 #include <SystemCalls.h>
 
@@ -16,7 +17,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 // How long a sender waits for the instance to take a launch, and a
@@ -57,25 +57,6 @@ static std::string sanitised(const char* signature)
 		name += isalnum(byte) || byte == '.' || byte == '-' ? static_cast<char>(tolower(byte)) : '_';
 	}
 	return name;
-}
-
-static status_t make_address(const BString& path, sockaddr_un* address)
-{
-	*address = {};
-	address->sun_family = AF_UNIX;
-	if (static_cast<size_t>(path.Length()) >= sizeof(address->sun_path))
-		return B_NAME_TOO_LONG;
-	memcpy(address->sun_path, path.String(), path.Length() + 1);
-	return B_OK;
-}
-
-static bool peer_is_our_user(int socket)
-{
-	ucred credentials;
-	socklen_t length = sizeof(credentials);
-	if (sys::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-		return false;
-	return credentials.uid == getuid();
 }
 
 static status_t send_all(int socket, const void* data, size_t size)
@@ -122,7 +103,7 @@ status_t LaunchChannel::GetAddress(const char* signature, BString* socketPath,
 	socketPath->SetTo((base + ".socket").c_str());
 	lockPath->SetTo((base + ".lock").c_str());
 	sockaddr_un address;
-	return make_address(*socketPath, &address);
+	return make_socket_address(socketPath->String(), &address);
 }
 
 status_t LaunchChannel::Open(const BMessage& launch, Receiver receiver, bool* handedOver)
@@ -171,7 +152,7 @@ status_t LaunchChannel::_Claim()
 status_t LaunchChannel::_Listen()
 {
 	sockaddr_un address;
-	status_t status = make_address(fSocketPath, &address);
+	status_t status = make_socket_address(fSocketPath.String(), &address);
 	if (status != B_OK)
 		return status;
 	// We hold the lock, so whatever socket is there is a dead instance's.
@@ -223,7 +204,7 @@ void LaunchChannel::Close()
 status_t LaunchChannel::_HandOver(const BMessage& launch) const
 {
 	sockaddr_un address;
-	status_t status = make_address(fSocketPath, &address);
+	status_t status = make_socket_address(fSocketPath.String(), &address);
 	if (status != B_OK)
 		return status;
 	BMallocIO bytes;

@@ -8,17 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static std::string runtime_directory(const char* name)
+// $XDG_RUNTIME_DIR, or nullptr when it is unset or empty.
+static const char* xdg_runtime_dir()
 {
 	const char* runtime = getenv("XDG_RUNTIME_DIR");
-	if (runtime != nullptr && runtime[0] != '\0')
-		return std::string(runtime) + "/" + name;
-	return std::string("/tmp/") + name + "-" + std::to_string(getuid());
+	return runtime != nullptr && runtime[0] != '\0' ? runtime : nullptr;
 }
 
-status_t private_runtime_directory(const char* name, std::string* path)
+static status_t private_directory(const std::string& directory, std::string* path)
 {
-	std::string directory = runtime_directory(name);
 	if (sys::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
 		return status_from_errno(errno);
 	struct stat status;
@@ -28,4 +26,20 @@ status_t private_runtime_directory(const char* name, std::string* path)
 		return B_NOT_ALLOWED;
 	*path = directory;
 	return B_OK;
+}
+
+status_t private_runtime_directory(const char* name, std::string* path)
+{
+	const char* runtime = xdg_runtime_dir();
+	if (runtime != nullptr)
+		return private_directory(std::string(runtime) + "/" + name, path);
+	return private_directory(std::string("/tmp/") + name + "-" + std::to_string(getuid()), path);
+}
+
+status_t private_xdg_runtime_directory(const char* name, std::string* path)
+{
+	const char* runtime = xdg_runtime_dir();
+	if (runtime == nullptr)
+		return B_NAME_NOT_FOUND;
+	return private_directory(std::string(runtime) + "/" + name, path);
 }

@@ -35,8 +35,8 @@ constexpr const char* kCallNames[] = {
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 	"flock", "fsync", "access", "posix_spawn", "posix_spawnp", "waitpid", "socket", "bind",
-	"listen", "accept4", "connect", "shutdown", "send", "recv", "getsockopt", "setsockopt",
-	"poll", "eventfd",
+	"listen", "accept4", "connect", "shutdown", "send", "recv", "sendmsg", "recvmsg",
+	"getsockopt", "setsockopt", "poll", "eventfd",
 };
 static_assert(std::size(kCallNames) == kCallCount, "a name for every call");
 
@@ -361,6 +361,16 @@ ssize_t send(int fd, const void* buffer, size_t size, int flags)
 ssize_t recv(int fd, void* buffer, size_t size, int flags)
 {
 	return injected(Call::Recv) ? -1 : ::recv(fd, buffer, size, flags);
+}
+
+ssize_t sendmsg(int fd, const struct msghdr* message, int flags)
+{
+	return injected(Call::SendMsg) ? -1 : ::sendmsg(fd, message, flags);
+}
+
+ssize_t recvmsg(int fd, struct msghdr* message, int flags)
+{
+	return injected(Call::RecvMsg) ? -1 : ::recvmsg(fd, message, flags);
 }
 
 int getsockopt(int fd, int level, int name, void* value, socklen_t* length)

@@ -62,6 +62,8 @@ enum class Call {
 	Shutdown,
 	Send,
 	Recv,
+	SendMsg,
+	RecvMsg,
 	GetSockOpt,
 	SetSockOpt,
 	Poll,
@@ -121,6 +123,8 @@ int connect(int fd, const struct sockaddr* address, socklen_t length);
 int shutdown(int fd, int how);
 ssize_t send(int fd, const void* buffer, size_t size, int flags);
 ssize_t recv(int fd, void* buffer, size_t size, int flags);
+ssize_t sendmsg(int fd, const struct msghdr* message, int flags);
+ssize_t recvmsg(int fd, struct msghdr* message, int flags);
 int getsockopt(int fd, int level, int name, void* value, socklen_t* length);
 int setsockopt(int fd, int level, int name, const void* value, socklen_t length);
 int poll(struct pollfd* fds, nfds_t count, int timeout);

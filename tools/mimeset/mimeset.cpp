@@ -8,20 +8,20 @@
 // and that name is written as the attribute, NUL-terminated. Content that
 // names no format (empty files, plain text, unrecognised bytes) gets no
 // type, so that a caller's "no type found" path applies. The content is only
-// read. It runs once for every file corrected, so it loads no more than it
-// needs: the magic database and the aliases, and the database's own magic
-// only where a second opinion is wanted.
+// read. It runs once for every file corrected, so it first hands the open
+// file to the user's detection service, which keeps all that loaded
+// (tools/detector), and detects by itself only when the service does not
+// answer in time; both run the one detection of MagicDetector.h, and
+// mimeset writes the attribute itself either way. Detecting by itself it
+// loads no more than it needs: the magic database and the aliases, and the
+// database's own magic only where a second opinion is wanted.
 // Exit status: 0 when done (a type written, one already there, or none
 // found), 1 when the file cannot be examined or written, 2 for a usage error.
 
-#include <ContentWindow.h>
-#include <MagicTypeNames.h>
-#include <SecondOpinion.h>
+#include <DetectorClient.h>
+#include <MagicDetector.h>
 
-#include <MimeType.h>
 #include <Node.h>
-
-#include <magic.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -95,56 +95,10 @@ static bool has_type(const BNode& node, const char* path, bool* error)
 	return status == B_OK;
 }
 
-// Where libmagic's name covers types the database tells apart, its
-// description of the content picks one.
-static void refine_type(magic_t cookie, int fd, std::string* type)
-{
-	if (!has_refinements(type->c_str()) || magic_setflags(cookie, MAGIC_ERROR) != 0)
-		return;
-	const char* description = magic_descriptor(cookie, fd);
-	if (description != nullptr)
-		*type = refined_magic_type(type->c_str(), description);
-}
-
-// libmagic's type for the content; false after saying why.
-static bool detect_type(int fd, const char* path, std::string* type)
-{
-	magic_t cookie = magic_open(MAGIC_MIME_TYPE | MAGIC_ERROR);
-	if (cookie == nullptr) {
-		fail(path, "cannot type", strerror(errno));
-		return false;
-	}
-	const char* detected = nullptr;
-	if (magic_load(cookie, nullptr) == 0)
-		detected = magic_descriptor(cookie, fd);
-	if (detected == nullptr) {
-		const char* why = magic_error(cookie);
-		fail(path, "cannot detect the type of", why != nullptr ? why : "libmagic failed");
-	} else {
-		*type = detected;
-		refine_type(cookie, fd, type);
-	}
-	magic_close(cookie);
-	return detected != nullptr;
-}
-
-// The freedesktop database's name for the format of the content libmagic
-// typed `detected`; false after saying why.
-static bool database_name(const std::string& detected, int fd, const char* path, BString* type)
-{
-	if (!BMimeType::IsValid(detected.c_str())) {
-		fail(path, "cannot type", ("libmagic named no valid type: " + detected).c_str());
-		return false;
-	}
-	ContentWindow content(fd);
-	type->SetTo(detection::ContentType(detected, fd, &content).c_str());
-	return true;
-}
-
-static bool write_type(BNode* node, const char* path, const BString& type)
+static bool write_type(BNode* node, const char* path, const std::string& type)
 {
 	ssize_t written = node->WriteAttr(B_FILE_TYPE_ATTRIBUTE, B_MIME_STRING_TYPE, 0,
-		type.String(), type.Length() + 1);
+		type.c_str(), type.size() + 1);
 	if (written < 0)
 		fail(path, "cannot write the type of", status_text(static_cast<status_t>(written)));
 	return written >= 0;
@@ -172,11 +126,17 @@ int main(int argc, char** argv)
 	if (status.st_size == 0)
 		return 0;
 
-	std::string detected;
-	BString type;
-	if (!detect_type(fd, path, &detected) || !database_name(detected, fd, path, &type))
-		return 1;
-	if (type == "")
+	std::string type;
+	// No answer from the service, for whatever reason: the same detection here.
+	if (DetectorClient::Ask(fd, &type) != B_OK) {
+		MagicDetector detector;
+		DetectionFailure failure;
+		if (detector.Detect(fd, &type, &failure) != B_OK) {
+			fail(path, failure.what, failure.why.c_str());
+			return 1;
+		}
+	}
+	if (type.empty())
 		return 0;
 
 	return write_type(&node, path, type) ? 0 : 1;

@@ -1,0 +1,69 @@
+#include "DetachedStart.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// The caller's environment without the fault table.
+static std::vector<char*> service_environment()
+{
+	std::vector<char*> variables;
+	for (char** entry = environ; *entry != nullptr; entry++) {
+		if (strncmp(*entry, "TAILWRIGHT_FAULTS=", 18) != 0)
+			variables.push_back(*entry);
+	}
+	variables.push_back(nullptr);
+	return variables;
+}
+
+// In the grandchild, which the caller never waits for. Only calls that are
+// safe after fork().
+[[noreturn]] static void become(const char* program, char* const* environment)
+{
+	int null = open("/dev/null", O_RDWR);
+	if (null < 0)
+		_exit(127);
+	for (int stream = 0; stream < 3; stream++)
+		dup2(null, stream);
+	close_range(3, ~0U, 0);
+	sigset_t none;
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, nullptr);
+	if (chdir("/") != 0)
+		_exit(127);
+	char* const arguments[] = {const_cast<char*>(program), nullptr};
+	execve(program, arguments, environment);
+	_exit(127);
+}
+
+status_t StartDetached(const std::string& program)
+{
+	// Built before fork(): the children only make system calls.
+	std::vector<char*> environment = service_environment();
+	pid_t child = fork();
+	if (child < 0)
+		return status_from_errno(errno);
+	if (child == 0) {
+		if (setsid() < 0)
+			_exit(127);
+		pid_t grandchild = fork();
+		if (grandchild != 0)
+			_exit(grandchild < 0 ? 127 : 0);
+		become(program.c_str(), environment.data());
+	}
+	int status;
+	while (waitpid(child, &status, 0) < 0) {
+		// With SIGCHLD ignored the child is gone unwaited for.
+		if (errno == ECHILD)
+			return B_OK;
+		if (errno != EINTR)
+			return status_from_errno(errno);
+	}
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? B_OK : B_ERROR;
+}

@@ -1,0 +1,108 @@
+#include "DetectorAddress.h"
+
+#include <Message.h>
+#include <MimeType.h>
+#include <PrivateSockets.h>
+#include <RuntimeDirectory.h>
+#include <SystemCalls.h>
+
+#include <magic.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// FNV-1a, 64 bits: a name, not a secret.
+static uint64_t hashed(std::string_view bytes)
+{
+	uint64_t hash = 0xcbf29ce484222325;
+	for (unsigned char byte : bytes) {
+		hash ^= byte;
+		hash *= 0x100000001b3;
+	}
+	return hash;
+}
+
+// A file's identity and its last change; "" when it is missing.
+static std::string identity(const std::string& path)
+{
+	struct stat status;
+	if (sys::fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0)
+		return "";
+	char mark[160];
+	snprintf(mark, sizeof(mark), "%ju %ju %jd %jd.%09ld %jd.%09ld",
+		static_cast<uintmax_t>(status.st_dev), static_cast<uintmax_t>(status.st_ino),
+		static_cast<intmax_t>(status.st_size),
+		static_cast<intmax_t>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec,
+		static_cast<intmax_t>(status.st_ctim.tv_sec), status.st_ctim.tv_nsec);
+	return mark;
+}
+
+static std::string file_mark(const std::string& path)
+{
+	return path + " " + identity(path) + "\n";
+}
+
+// The MIME directories; updating one renames files in it, which its own
+// change time shows.
+static std::string database_marks()
+{
+	BMessage message;
+	BMimeType::GetDatabaseDirectories(&message);
+	std::string marks;
+	const char* directory;
+	for (int32 i = 0; message.FindString("directories", i, &directory) == B_OK; i++)
+		marks += file_mark(directory);
+	return marks;
+}
+
+// libmagic's files, each compiled or not, as magic_load() looks for them.
+static std::string magic_marks()
+{
+	std::string_view list = magic_getpath(nullptr, 0);
+	std::string marks;
+	while (!list.empty()) {
+		std::string path(list.substr(0, list.find(':')));
+		marks += file_mark(path) + file_mark(path + ".mgc");
+		list.remove_prefix(std::min(list.size(), path.size() + 1));
+	}
+	return marks;
+}
+
+status_t DetectorAddress::Get(const std::string& program, DetectorAddress* address)
+{
+	// By identity, not by name: the service knows itself as /proc/self/exe.
+	std::string programMark = identity(program);
+	if (programMark.empty())
+		return B_ENTRY_NOT_FOUND;
+	std::string directory;
+	status_t status = private_xdg_runtime_directory(kProgramName, &directory);
+	if (status != B_OK)
+		return status;
+	char name[32];
+	snprintf(name, sizeof(name), "/%016" PRIx64,
+		hashed(programMark + "\n" + database_marks() + magic_marks()));
+	address->socket = directory + name + ".socket";
+	address->lock = directory + name + ".lock";
+	sockaddr_un ignored;
+	return make_socket_address(address->socket, &ignored);
+}
+
+status_t DetectorAddress::ProgramBeside(std::string* program)
+{
+	char path[4096];
+	ssize_t length = sys::readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length < 0)
+		return status_from_errno(errno);
+	std::string self(path, length);
+	size_t slash = self.rfind('/');
+	if (slash == std::string::npos)
+		return B_ENTRY_NOT_FOUND;
+	*program = self.substr(0, slash + 1) + kProgramName;
+	return B_OK;
+}

@@ -1,0 +1,72 @@
+// DetectorService: the user's detection service, which keeps libmagic loaded
+// and warm for the mimesets that ask it.
+//
+// It owns its address (DetectorAddress.h) while it holds the lock file's
+// exclusive flock, which the kernel releases however the process ends: so a
+// socket found there by the next service is known to be stale and replaced,
+// and of two services started at once the one that does not get the lock
+// ends. Up to kMaxWorkers workers, each with its own libmagic cookie (a
+// cookie is not thread-safe), accept connections themselves, so that a
+// request wakes one thread: a worker checks that the peer runs as this user,
+// takes one request (DetectorProtocol.h) and answers it. A worker that takes
+// a connection while no other waits starts another, up to the bound; beyond
+// it clients wait in the backlog, and beyond that they are refused and
+// detect by themselves. The file examined is the descriptor the client sent,
+// opened anew through /proc/self/fd so that its offset is not the client's.
+// After kIdleTime without a connection the service gives its address up,
+// answers what came before that and ends.
+//
+// Threading: Open() and Run() on one thread, which then only watches the
+// time; the workers share the listening socket and the counts below.
+#pragma once
+
+#include "DetectorAddress.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
+#include <vector>
+
+class MagicDetector;
+
+class DetectorService {
+public:
+	static constexpr std::chrono::seconds kIdleTime{3};
+	static constexpr size_t kMaxWorkers = 8;
+	static constexpr int kBacklog = 32;
+	// For the request, once connected.
+	static constexpr int kRequestPatience = 1000;  // milliseconds
+
+	DetectorService();
+	~DetectorService();
+
+	// Takes the address; B_BUSY when a live service has it.
+	status_t Open();
+	// Serves until idle, then gives the address up.
+	void Run();
+
+private:
+	typedef std::chrono::steady_clock Clock;
+
+	status_t _Listen();
+	void _WaitUntilIdle(std::unique_lock<std::mutex>& lock);
+	status_t _AddWorker();
+	static void* _WorkerEntry(void* service);
+	void _Work();
+	int _NextConnection();
+	void _Took();
+	void _Done();
+	void _Answer(int connection, MagicDetector* detector);
+
+	DetectorAddress fAddress;
+	int fLockFd;
+	int fListenFd;
+
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<pthread_t> fWorkers;
+	size_t fBusy;
+	Clock::time_point fLastDone;
+	bool fEnding;
+};
