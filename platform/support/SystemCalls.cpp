@@ -10,7 +10,9 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -31,7 +33,7 @@ constexpr const char* kCallNames[kCallCount] = {
 	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat", "statx",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
-	"flock", "fsync",
+	"flock", "fsync", "socketpair", "send", "posix_spawnp", "waitpid",
 };
 
 std::atomic<int> sArmedCount{0};
@@ -291,6 +293,30 @@ int flock(int fd, int operation)
 int fsync(int fd)
 {
 	return injected(Call::Fsync) ? -1 : ::fsync(fd);
+}
+
+int socketpair(int domain, int type, int protocol, int fds[2])
+{
+	return injected(Call::SocketPair) ? -1 : ::socketpair(domain, type, protocol, fds);
+}
+
+ssize_t send(int fd, const void* buffer, size_t size, int flags)
+{
+	return injected(Call::Send) ? -1 : ::send(fd, buffer, size, flags);
+}
+
+int posix_spawnp(pid_t* pid, const char* program, const posix_spawn_file_actions_t* actions,
+	const posix_spawnattr_t* attributes, char* const argv[], char* const environment[])
+{
+	int error = take_fault(Call::Spawn);
+	if (error != 0)
+		return error;
+	return ::posix_spawnp(pid, program, actions, attributes, argv, environment);
+}
+
+pid_t waitpid(pid_t pid, int* status, int options)
+{
+	return injected(Call::WaitPid) ? -1 : ::waitpid(pid, status, options);
 }
 
 }  // namespace sys

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -47,6 +48,10 @@ enum class Call {
 	GetPwUidR,
 	Flock,
 	Fsync,
+	SocketPair,
+	Send,
+	Spawn,
+	WaitPid,
 	Count
 };
 
@@ -87,5 +92,12 @@ int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 	struct passwd** found);
 int flock(int fd, int operation);
 int fsync(int fd);
+int socketpair(int domain, int type, int protocol, int fds[2]);
+ssize_t send(int fd, const void* buffer, size_t size, int flags);
+// Returns the error rather than setting errno, as the C library does; the
+// program is looked up on PATH.
+int posix_spawnp(pid_t* pid, const char* program, const posix_spawn_file_actions_t* actions,
+	const posix_spawnattr_t* attributes, char* const argv[], char* const environment[]);
+pid_t waitpid(pid_t pid, int* status, int options);
 
 }  // namespace sys

@@ -1,0 +1,24 @@
+#include "DesktopNotice.h"
+
+#include <DataIO.h>
+#include <DetachedHelper.h>
+#include <Message.h>
+#include <NotificationDrivers.h>
+
+// Installed beside the program, whose bin/ the platform puts first on PATH.
+static const char* const kHelper = "tailwright-undo";
+static const char* const kNotifyOption = "--notify";
+
+void NoticeOnDesktop(const JobReport& report)
+{
+	if (report.IsEmpty() || notification_status() != B_OK)
+		return;
+	BMessage archive;
+	BMallocIO flattened;
+	if (report.Archive(&archive) != B_OK || archive.Flatten(&flattened) != B_OK)
+		return;
+	// Nothing of it is reported: the job is done, and said so on standard
+	// output as it always has.
+	start_detached_helper({kHelper, kNotifyOption}, flattened.Buffer(),
+		flattened.BufferLength());
+}
