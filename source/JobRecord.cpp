@@ -2,6 +2,7 @@
 
 #include "DesktopNotice.h"
 
+#include <NodeIdentity.h>
 #include <Path.h>
 
 JobRecord::JobRecord(bool fromDesktop)
@@ -23,10 +24,10 @@ void JobRecord::FileRenamed(const BNode* file, const BEntry* entry, const char* 
 void JobRecord::_Record(const BNode* file, const BEntry* entry, const char* oldName)
 {
 	JournalRename rename;
-	node_ref node;
+	node_identity node;
 	BPath newPath;
 	BPath directory;
-	status_t status = file->GetNodeRef(&node);
+	status_t status = get_node_identity(file, &node);
 	if (status == B_OK)
 		status = newPath.SetTo(entry);
 	if (status == B_OK)
@@ -42,6 +43,7 @@ void JobRecord::_Record(const BNode* file, const BEntry* entry, const char* oldN
 		rename.time = RenameJournal::Now();
 		rename.device = node.device;
 		rename.node = node.node;
+		rename.birth = node.birth;
 		rename.oldPath = directory.Path();
 		if (rename.oldPath != "/")
 			rename.oldPath << "/";

@@ -235,11 +235,11 @@ status_t RenameJournal::AppendRename(const JournalRename& rename)
 	if (!fLocked)
 		return B_NOT_ALLOWED;
 	BString line(kRenameRecord);
-	char numbers[96];
-	snprintf(numbers, sizeof(numbers), "\t%lld\t%lld\t%llu\t%llu\t",
+	char numbers[128];
+	snprintf(numbers, sizeof(numbers), "\t%lld\t%lld\t%llu\t%llu\t%lld\t",
 		static_cast<long long>(rename.job), static_cast<long long>(rename.time),
 		static_cast<unsigned long long>(rename.device),
-		static_cast<unsigned long long>(rename.node));
+		static_cast<unsigned long long>(rename.node), static_cast<long long>(rename.birth));
 	line << numbers;
 	AppendEscaped(&line, rename.oldPath);
 	line << "\t";
@@ -274,7 +274,7 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 	std::map<int64, JournalJob> byNumber;
 	EachLine(content, [&byNumber](std::string_view, const std::vector<std::string_view>& fields,
 			int64 job) {
-		int64 time, device, node;
+		int64 time, device, node, birth;
 		if (job == 0 || !Number(fields[2], &time))
 			return;
 		if (fields[0] == kUndoneRecord) {
@@ -285,8 +285,8 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 			}
 			return;
 		}
-		if (fields.size() != 7 || !Number(fields[3], &device) || !Number(fields[4], &node)
-			|| fields[5].empty() || fields[6].empty()) {
+		if (fields.size() != 8 || !Number(fields[3], &device) || !Number(fields[4], &node)
+			|| !Number(fields[5], &birth) || fields[6].empty() || fields[7].empty()) {
 			return;
 		}
 		JournalJob& entry = byNumber[job];
@@ -299,8 +299,9 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 		rename.time = time;
 		rename.device = static_cast<dev_t>(device);
 		rename.node = static_cast<ino_t>(node);
-		rename.oldPath = Unescaped(fields[5]);
-		rename.newPath = Unescaped(fields[6]);
+		rename.birth = birth;
+		rename.oldPath = Unescaped(fields[6]);
+		rename.newPath = Unescaped(fields[7]);
 		entry.renames.push_back(rename);
 	});
 	for (auto& [number, job] : byNumber)

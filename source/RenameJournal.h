@@ -3,11 +3,13 @@
 // user's state directory, one record a line, its fields separated by tabs:
 //
 //     tailwright-journal	1
-//     rename	JOB	TIME	DEVICE	INODE	OLD PATH	NEW PATH
+//     rename	JOB	TIME	DEVICE	INODE	BIRTH	OLD PATH	NEW PATH
 //     undone	JOB	TIME
 //
-// TIME is in seconds since the epoch; a backslash, tab or line break in a
-// path is written \\, \t, \n. A job gets its number, one more than any in
+// TIME is in seconds since the epoch, BIRTH when the file was made, in
+// nanoseconds (0 where the volume keeps no such time: inode numbers are
+// reused at once); a backslash, tab or line break in a path is written
+// \\, \t, \n. A job gets its number, one more than any in
 // the journal, with its first rename. Lines of another form are ignored.
 //
 // Every change is made under a lock (`journal.lock` beside it, which is

@@ -5,6 +5,7 @@
 
 #include <Entry.h>
 #include <Node.h>
+#include <NodeIdentity.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,9 +48,9 @@ BString PutBack(const JournalRename& rename)
 	BEntry entry;
 	if (status == B_OK)
 		status = entry.SetTo(&ref);
-	node_ref named;
+	node_identity named;
 	if (status == B_OK)
-		status = entry.GetNodeRef(&named);
+		status = get_entry_identity(&entry, &named);
 	if (status == B_ENTRY_NOT_FOUND || status == B_NOT_A_DIRECTORY)
 		return Sentence(rename.newPath, " is no longer there: it was moved or deleted");
 	if (status != B_OK) {
@@ -57,7 +58,11 @@ BString PutBack(const JournalRename& rename)
 		sentence << " could not be looked at: " << PlainWords(status);
 		return sentence;
 	}
-	if (named.device != rename.device || named.node != rename.node)
+	node_identity renamed;
+	renamed.device = rename.device;
+	renamed.node = rename.node;
+	renamed.birth = rename.birth;
+	if (!named.Matches(renamed))
 		return Sentence(rename.newPath, " is another file now, which stays as it is");
 	// Opened only now that it is known to be the file the job renamed.
 	BNode node(&ref);

@@ -1,7 +1,8 @@
 // Taking back a job: each rename of the job in the journal (RenameJournal.h)
 // is undone, newest first, while the journal is locked. A file gets its old
 // name back only while its new path still names the file the journal
-// recorded (device and inode), and only by a rename that replaces nothing;
+// recorded (device, inode and birth time), and only by a rename that
+// replaces nothing;
 // every file that cannot go back stays where it is and is named with the
 // reason. The job is then marked undone, whatever could not go back, so
 // that it is never undone twice.
