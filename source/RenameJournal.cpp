@@ -86,8 +86,22 @@ bool Number(std::string_view field, int64* value)
 	return true;
 }
 
+// The job a line is a record of: the number after "rename" or "undone" and
+// a tab, which a tab follows; 0 for a line of no job. Found without
+// splitting the line, since a job's first rename looks at every line.
+int64 JobOf(std::string_view line)
+{
+	if (line.compare(0, 7, "rename\t") != 0 && line.compare(0, 7, "undone\t") != 0)
+		return 0;
+	size_t tab = line.find('\t', 7);
+	int64 job = 0;
+	if (tab == std::string_view::npos || !Number(line.substr(7, tab - 7), &job))
+		return 0;
+	return job;
+}
+
 // Calls `line` for each line of the content with its text (without the
-// line break) and the job it is a record of; 0 for lines of no job.
+// line break) and the job it is a record of.
 template<typename Each> void EachLine(const std::string& content, Each line)
 {
 	std::string_view rest(content);
@@ -95,13 +109,7 @@ template<typename Each> void EachLine(const std::string& content, Each line)
 		size_t end = rest.find('\n');
 		std::string_view text = rest.substr(0, end);
 		rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-		std::vector<std::string_view> fields = Fields(text);
-		int64 job = 0;
-		if (fields.size() < 3 || (fields[0] != kRenameRecord && fields[0] != kUndoneRecord)
-			|| !Number(fields[1], &job)) {
-			job = 0;
-		}
-		line(text, fields, job);
+		line(text, JobOf(text));
 	}
 }
 
@@ -207,8 +215,9 @@ status_t RenameJournal::NextJob(int64* job)
 	if (status != B_OK)
 		return status;
 	int64 last = 0;
-	EachLine(content, [&last](std::string_view, const std::vector<std::string_view>&,
-			int64 lineJob) { last = std::max(last, lineJob); });
+	EachLine(content, [&last](std::string_view, int64 lineJob) {
+		last = std::max(last, lineJob);
+	});
 	*job = last + 1;
 	return B_OK;
 }
@@ -272,10 +281,12 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 	if (status != B_OK)
 		return status;
 	std::map<int64, JournalJob> byNumber;
-	EachLine(content, [&byNumber](std::string_view, const std::vector<std::string_view>& fields,
-			int64 job) {
+	EachLine(content, [&byNumber](std::string_view text, int64 job) {
+		if (job == 0)
+			return;
+		std::vector<std::string_view> fields = Fields(text);
 		int64 time, device, node, birth;
-		if (job == 0 || !Number(fields[2], &time))
+		if (fields.size() < 3 || !Number(fields[2], &time))
 			return;
 		if (fields[0] == kUndoneRecord) {
 			auto found = byNumber.find(job);
@@ -316,8 +327,7 @@ status_t RenameJournal::_Trim(int64 keptJob)
 	if (status != B_OK)
 		return status;
 	std::map<int64, off_t> sizes;
-	EachLine(content, [&sizes](std::string_view text, const std::vector<std::string_view>&,
-			int64 job) {
+	EachLine(content, [&sizes](std::string_view text, int64 job) {
 		if (job != 0)
 			sizes[job] += text.size() + 1;
 	});
@@ -331,8 +341,7 @@ status_t RenameJournal::_Trim(int64 keptJob)
 		oldestKept = std::min(oldestKept, job->first);
 	}
 	BString kept(kHeader);
-	EachLine(content, [&kept, oldestKept](std::string_view text,
-			const std::vector<std::string_view>&, int64 job) {
+	EachLine(content, [&kept, oldestKept](std::string_view text, int64 job) {
 		if (job >= oldestKept)
 			kept.Append(text.data(), static_cast<int32>(text.size())).Append("\n");
 	});
