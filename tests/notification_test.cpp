@@ -271,9 +271,11 @@ TEST_F(NotificationTest, TheCommandLineHasNoNotification)
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
-	// It never even asked whether a service runs, and started no helper.
-	EXPECT_EQ(fBus->CountCalls("GetNameOwner", kService), 0);
+	// It never even asked whether a service runs, and started no helper,
+	// which would have been there when the job ended.
 	EXPECT_TRUE(Helpers().empty());
+	ASSERT_TRUE(fBus->Settle());
+	EXPECT_EQ(fBus->CountCalls("GetNameOwner", kService), 0);
 	EXPECT_TRUE(fBus->Notifications().empty());
 	// It was recorded all the same.
 	EXPECT_NE(ReadFile(fState / "tailwright/journal").find(fFiles / "photo.jpg"),
@@ -293,12 +295,14 @@ TEST_F(NoServiceTest, NoNotificationWithoutAService)
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
-	// The job asked who owns the name, found nobody, and went no further.
+	// The job asked who owns the name, found nobody, and went no further: a
+	// helper would have asked again, once the job had let it go.
+	EXPECT_TRUE(xsession::wait_until([this] { return Helpers().empty(); }));
+	ASSERT_TRUE(fBus->Settle());
 	EXPECT_EQ(fBus->CountCalls("GetNameOwner", kService), 1) << fBus->Monitored();
 	EXPECT_EQ(fBus->CountCalls("Notify"), 0);
 	EXPECT_EQ(fBus->CountCalls("StartServiceByName"), 0);
 	EXPECT_FALSE(fBus->Activated());
-	EXPECT_TRUE(Helpers().empty());
 }
 
 TEST_F(NoServiceTest, NoBusNoDBusLibrary)

@@ -263,6 +263,18 @@ bool DesktopBus::Activated() const
 	return Exists(fDirectory + "/activated");
 }
 
+bool DesktopBus::Settle()
+{
+	const std::string mark = "tailwright.test.settled" + std::to_string(++fSettled);
+	if (Run({"dbus-send", "--bus=" + fAddress, "--print-reply", "--dest=org.freedesktop.DBus",
+			"/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + mark}) != 0) {
+		return false;
+	}
+	return xsession::wait_until([this, &mark] {
+		return Monitored().find("\"" + mark + "\"") != std::string::npos;
+	});
+}
+
 int DesktopBus::Run(const std::vector<std::string>& argv) const
 {
 	return RunProgram(argv, {Variable()}, 10).exitStatus;

@@ -46,6 +46,9 @@ public:
 	// the message's text.
 	int CountCalls(const std::string& member, const std::string& argument = "") const;
 	bool Activated() const;
+	// Waits until the monitor has written down everything sent so far: a
+	// call of the test's own comes after it on the bus, and in the record.
+	bool Settle();
 
 	// Opens dunst's context menu, whose menu program picks "Undo".
 	bool ChooseUndo();
@@ -65,4 +68,5 @@ private:
 	pid_t fDaemon = -1;
 	pid_t fMonitor = -1;
 	pid_t fServer = -1;
+	int fSettled = 0;
 };
