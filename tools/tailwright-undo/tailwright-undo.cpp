@@ -9,12 +9,12 @@
 //
 // A job from the desktop starts it as `tailwright-undo --notify` with the
 // job's report on standard input, to show the job's notification and take
-// the job back on its "Undo" (JobNotification.h).
+// the job back on its "Undo" (NoticeHelper.h).
 //
 // Exit status: 0 when everything asked for was done, 1 when a job was
 // refused or a file could not go back, 2 for a command line it does not take.
 
-#include "JobNotification.h"
+#include "NoticeHelper.h"
 #include "JobUndo.h"
 
 #include <RenameJournal.h>

@@ -1,4 +1,4 @@
-#include "JobNotification.h"
+#include "NoticeHelper.h"
 
 #include "JobUndo.h"
 
