@@ -117,14 +117,16 @@ template<typename Each> void EachLine(const std::string& content, Each line)
 
 RenameJournal::RenameJournal()
 	:
-	fLocked(false)
+	fLocked(false),
+	fTrimmedSize(0)
 {
 }
 
 RenameJournal::RenameJournal(const char* directory)
 	:
 	fDirectory(directory),
-	fLocked(false)
+	fLocked(false),
+	fTrimmedSize(0)
 {
 }
 
@@ -256,8 +258,8 @@ status_t RenameJournal::AppendRename(const JournalRename& rename)
 	line << "\n";
 	off_t size = 0;
 	status_t status = _Append(line, &size);
-	if (status == B_OK && size > kLimit)
-		_Trim(rename.job);
+	if (status == B_OK && size > kLimit && size > fTrimmedSize + kKept)
+		_Trim(rename.job, &fTrimmedSize);
 	return status;
 }
 
@@ -320,12 +322,13 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 	return B_OK;
 }
 
-status_t RenameJournal::_Trim(int64 keptJob)
+status_t RenameJournal::_Trim(int64 keptJob, off_t* sizeAfter)
 {
 	std::string content;
 	status_t status = _Read(&content);
 	if (status != B_OK)
 		return status;
+	*sizeAfter = static_cast<off_t>(content.size());
 	std::map<int64, off_t> sizes;
 	EachLine(content, [&sizes](std::string_view text, int64 job) {
 		if (job != 0)
@@ -340,6 +343,8 @@ status_t RenameJournal::_Trim(int64 keptJob)
 			break;
 		oldestKept = std::min(oldestKept, job->first);
 	}
+	if (sizes.empty() || oldestKept <= sizes.begin()->first)
+		return B_OK;
 	BString kept(kHeader);
 	EachLine(content, [&kept, oldestKept](std::string_view text, int64 job) {
 		if (job >= oldestKept)
@@ -358,5 +363,7 @@ status_t RenameJournal::_Trim(int64 keptJob)
 		status = entry.Rename(kJournalName, true);
 	if (status != B_OK)
 		entry.Remove();
+	else
+		*sizeAfter = kept.Length();
 	return status;
 }

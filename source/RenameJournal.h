@@ -15,8 +15,9 @@
 // Every change is made under a lock (`journal.lock` beside it, which is
 // never replaced), so that jobs in several processes append whole lines and
 // get numbers of their own. Past kLimit bytes the oldest jobs are dropped
-// until at most kKept bytes are left, the newest job always kept whole: the
-// journal is written anew beside itself and renamed over the old one.
+// until at most kKept bytes are left, the newest job always kept whole,
+// however large: the journal is written anew beside itself and renamed over
+// the old one.
 //
 // Threading: one thread at a time uses an object; processes meet at the lock.
 #pragma once
@@ -62,9 +63,12 @@ private:
 	BString _Path(const char* leaf) const;
 	status_t _Read(std::string* content);
 	status_t _Append(const BString& line, off_t* sizeAfter);
-	status_t _Trim(int64 keptJob);
+	status_t _Trim(int64 keptJob, off_t* sizeAfter);
 
 	BString fDirectory;
 	BFile fLock;
 	bool fLocked;
+	// The size the last trim left: a job larger than the limit by itself is
+	// not read through again at every rename, only every kKept bytes more.
+	off_t fTrimmedSize;
 };

@@ -401,3 +401,33 @@ TEST(InstalledUndo, StandsBesideTheProgramAndTakesBackItsJobs)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenameJournal, AJobLargerThanTheLimitStaysWhole)
+{
+	ScratchDirectory state;
+	RenameJournal journal(state.Path().c_str());
+	JournalRename rename;
+	rename.oldPath = ("/nowhere/" + std::string(200, 'o')).c_str();
+	rename.newPath = ("/nowhere/" + std::string(200, 'n')).c_str();
+	ASSERT_EQ(journal.Lock(), B_OK);
+	ASSERT_EQ(journal.NextJob(&rename.job), B_OK);
+	rename.node = 1;
+	ASSERT_EQ(journal.AppendRename(rename), B_OK);
+	const off_t line = static_cast<off_t>(ReadFile(state / "journal").size() - kHeader.size());
+	rename.job++;
+	const int64 renames = RenameJournal::kLimit * 3 / 2 / line;
+	for (int64 i = 0; i < renames; i++) {
+		rename.node = i;
+		ASSERT_EQ(journal.AppendRename(rename), B_OK);
+	}
+	std::vector<JournalJob> jobs;
+	ASSERT_EQ(journal.ReadJobs(&jobs), B_OK);
+	// The first job went; every rename of the large one stayed.
+	ASSERT_EQ(jobs.size(), 1u);
+	EXPECT_EQ(jobs[0].job, rename.job);
+	EXPECT_EQ(static_cast<int64>(jobs[0].renames.size()), renames);
+}
+
+}  // namespace
