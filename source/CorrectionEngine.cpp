@@ -3,6 +3,7 @@
 #include "CorrectionRecord.h"
 #include "ExtensionRule.h"
 #include "HeldFile.h"
+#include "PlainWords.h"
 #include "RenameBack.h"
 #include "ShellWord.h"
 #include "StatusReport.h"
@@ -87,21 +88,51 @@ static bool ExtensionForType(const BString& type, BMimeType* mime, std::string* 
 	return extensions.FindString("extensions", &first) == B_OK;
 }
 
-void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
+// Why a rename to `wanted` failed, told to the observer.
+static void TellRenameFailure(JobObserver& observer, const BString* name, status_t status,
+	const char* wanted)
 {
+	FileOutcome outcome = RenameFailure(status);
+	observer.FileKept(name->String(), outcome,
+		outcome == FileOutcome::kNameTaken ? wanted : PlainWords(status).String());
+}
+
+// Why the type gave no extension: an empty file has nothing to tell by.
+static void TellNoExtension(JobObserver& observer, const BString* name, BFile* file,
+	const BString& type, const BMimeType& mime)
+{
+	off_t size = -1;
+	if (type == "") {
+		bool empty = file->GetSize(&size) == B_OK && size == 0;
+		observer.FileKept(name->String(), empty ? FileOutcome::kEmpty : FileOutcome::kTypeUnknown);
+	} else if (mime.InitCheck() != B_OK) {
+		observer.FileKept(name->String(), FileOutcome::kTypeUnknown);
+	} else {
+		observer.FileKept(name->String(), FileOutcome::kNoExtensionForType, type.String());
+	}
+}
+
+void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType,
+	JobObserver* observer)
+{
+	JobObserver& told = observer != nullptr ? *observer : JobObserver::Nobody();
 	CorrectionRecord record(file, entry);
-	if (!record.Begin(name))
+	if (!record.Begin(name)) {
+		TellRenameFailure(told, name, record.Failure(), kTempName);
 		return;
+	}
 	RenameBack renameBack(file, entry, name);
 
 	status_t status = RemoveType(file);
 	if (status != B_OK && status != B_ENTRY_NOT_FOUND) {
 		error_check("file->RemoveAttr(BEOS:TYPE) ", status);
+		told.FileKept(name->String(), FileOutcome::kCannotCorrect, PlainWords(status).String());
 		return;
 	}
 	BPath path;
-	if (path.SetTo(entry) != B_OK) {
+	if ((status = path.SetTo(entry)) != B_OK) {
 		renameBack.AlsoWriteBackType(oldType);
+		told.FileKept(name->String(), FileOutcome::kCannotCorrect, PlainWords(status).String());
 		return;
 	}
 	RunMimeset(path);
@@ -114,8 +145,12 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 
 	BMimeType mime;
 	std::string extension;
-	if (!ExtensionForType(newType, &mime, &extension)
-		|| ContentConfirmsName(name, mime, extension.c_str(), &content)) {
+	if (!ExtensionForType(newType, &mime, &extension)) {
+		TellNoExtension(told, name, file, newType, mime);
+		return;
+	}
+	if (ContentConfirmsName(name, mime, extension.c_str(), &content)) {
+		told.FileKept(name->String(), FileOutcome::kNameFits);
 		return;
 	}
 
@@ -123,8 +158,11 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType)
 	RemoveExtension(&newName);
 	newName << "." << extension.c_str();
 	status = RenameHeldFile(file, entry, newName.String());
-	if (status == B_OK)
+	if (status == B_OK) {
 		renameBack.Dismiss();
-	else
+		told.FileRenamed(file, entry, name->String());
+	} else {
 		error_check("entry->Rename(newName)", status);
+		TellRenameFailure(told, name, status, newName.String());
+	}
 }

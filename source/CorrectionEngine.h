@@ -9,6 +9,8 @@
 // the temporary name, one per directory, by CorrectionRecord.h.
 #pragma once
 
+#include "JobObserver.h"
+
 #include <Entry.h>
 #include <File.h>
 #include <String.h>
@@ -19,5 +21,7 @@ extern const char* const kTempName;
 // `file` is open for reading and writing, `entry` names it without
 // following links, `name` is its leaf name and `oldType` its type before,
 // or empty. The caller's name and old type are left as they are; the
-// outcome is in the file system and on standard output.
-void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType);
+// outcome is in the file system and on standard output, and `observer`,
+// where the caller gives one, hears of it too.
+void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType,
+	JobObserver* observer = nullptr);

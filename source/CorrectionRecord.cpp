@@ -21,7 +21,8 @@ CorrectionRecord::CorrectionRecord(BFile* file, BEntry* entry)
 	fFile(file),
 	fEntry(entry),
 	fRecord(file, entry),
-	fLocked(false)
+	fLocked(false),
+	fFailure(B_OK)
 {
 }
 
@@ -37,12 +38,12 @@ CorrectionRecord::~CorrectionRecord()
 bool CorrectionRecord::Begin(const BString* name)
 {
 	if (*name == kTempName) {
-		error_check(kTempRenameLabel, B_FILE_EXISTS);
+		error_check(kTempRenameLabel, fFailure = B_FILE_EXISTS);
 		return false;
 	}
 	status_t status = fFile->Lock();
 	if (status != B_OK) {
-		error_check("file->Lock() ", status);
+		error_check("file->Lock() ", fFailure = status);
 		return false;
 	}
 	fLocked = true;
@@ -54,7 +55,7 @@ bool CorrectionRecord::Begin(const BString* name)
 	if (status == B_OK)
 		status = _TakeTemporaryName(name, &label);
 	if (status != B_OK)
-		error_check(label, status);
+		error_check(label, fFailure = status);
 	return status == B_OK;
 }
 

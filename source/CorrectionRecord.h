@@ -30,6 +30,8 @@ public:
 	// temporary name already is never given a record: it has one to keep,
 	// or is somebody's own.
 	bool Begin(const BString* name);
+	// Why Begin gave up: the status it reported.
+	status_t Failure() const { return fFailure; }
 
 private:
 	status_t _TakeTemporaryName(const BString* name, const char** label);
@@ -38,4 +40,5 @@ private:
 	BEntry* fEntry;
 	OldNameRecord fRecord;
 	bool fLocked;
+	status_t fFailure;
 };

@@ -3,7 +3,9 @@
 // style as an int8 under "style"; without one the settings file decides.
 // HandleRefs settles the style once, asking with the style menu where it
 // says so, then handles the files in message order, removing each ref
-// once its file is done.
+// once its file is done. What becomes of each file goes to the job's record
+// (JobRecord.h): each rename to the journal, and the whole, for a job
+// without a style of its own, to a notification on the desktop.
 //
 // Threading: a job runs wholly on the thread that calls HandleRefs, the
 // worker looper's or the file manager's, and blocks it until the job is

@@ -1,5 +1,6 @@
 #include <FindDirectory.h>
 
+#include <Directory.h>
 #include <Path.h>
 #include <SystemCalls.h>
 
@@ -12,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-// Settings are private to their user.
+// Settings and state are private to their user.
 static constexpr mode_t kSettingsMode = 0700;
 
 static bool is_absolute(const char* path)
@@ -39,34 +40,20 @@ static status_t home_directory(std::string* home)
 	return B_OK;
 }
 
-// A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
-static status_t settings_directory(std::string* path)
+// A relative XDG_CONFIG_HOME or XDG_STATE_HOME is to be ignored, as the base
+// directory rules say.
+static status_t base_directory(directory_which which, std::string* path)
 {
-	const char* configHome = getenv("XDG_CONFIG_HOME");
-	if (is_absolute(configHome)) {
-		path->assign(configHome);
+	const bool settings = which == B_COMMON_SETTINGS_DIRECTORY;
+	const char* variable = getenv(settings ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME");
+	if (is_absolute(variable)) {
+		path->assign(variable);
 		return B_OK;
 	}
 	status_t status = home_directory(path);
 	if (status == B_OK)
-		path->append("/.config");
+		path->append(settings ? "/.config" : "/.local/state");
 	return status;
-}
-
-// Each missing directory on the way is made; what is there is kept as it is.
-static status_t make_directories(const std::string& path)
-{
-	for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-		std::string part = path.substr(0, slash);
-		if (sys::mkdir(part.c_str(), kSettingsMode) != 0 && errno != EEXIST)
-			return status_from_errno(errno);
-		if (slash == std::string::npos)
-			break;
-	}
-	struct stat status;
-	if (sys::fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0)
-		return status_from_errno(errno);
-	return S_ISDIR(status.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
 }
 
 // Linux has one tree for all volumes, so the volume changes nothing. A
@@ -74,12 +61,14 @@ static status_t make_directories(const std::string& path)
 // writable there, so the directory is made whether or not it was asked for.
 status_t find_directory(directory_which which, BPath* path, bool, BVolume*)
 {
-	if (path == nullptr || which != B_COMMON_SETTINGS_DIRECTORY)
+	if (path == nullptr
+		|| (which != B_COMMON_SETTINGS_DIRECTORY && which != B_USER_STATE_DIRECTORY)) {
 		return B_BAD_VALUE;
+	}
 	std::string directory;
-	status_t status = settings_directory(&directory);
+	status_t status = base_directory(which, &directory);
 	if (status == B_OK)
-		status = make_directories(directory);
+		status = create_directory(directory.c_str(), kSettingsMode);
 	if (status != B_OK)
 		return status;
 	return path->SetTo(directory.c_str());

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -36,7 +37,7 @@ constexpr const char* kCallNames[] = {
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 	"flock", "fsync", "access", "posix_spawn", "posix_spawnp", "waitpid", "socket", "bind",
 	"listen", "accept4", "connect", "shutdown", "send", "recv", "sendmsg", "recvmsg",
-	"getsockopt", "setsockopt", "poll", "eventfd",
+	"getsockopt", "setsockopt", "poll", "eventfd", "socketpair",
 };
 static_assert(std::size(kCallNames) == kCallCount, "a name for every call");
 
@@ -351,6 +352,11 @@ int connect(int fd, const struct sockaddr* address, socklen_t length)
 int shutdown(int fd, int how)
 {
 	return injected(Call::Shutdown) ? -1 : ::shutdown(fd, how);
+}
+
+int socketpair(int domain, int type, int protocol, int fds[2])
+{
+	return injected(Call::SocketPair) ? -1 : ::socketpair(domain, type, protocol, fds);
 }
 
 ssize_t send(int fd, const void* buffer, size_t size, int flags)

@@ -68,6 +68,7 @@ enum class Call {
 	SetSockOpt,
 	Poll,
 	EventFd,
+	SocketPair,
 	Count
 };
 
@@ -129,5 +130,6 @@ int getsockopt(int fd, int level, int name, void* value, socklen_t* length);
 int setsockopt(int fd, int level, int name, const void* value, socklen_t length);
 int poll(struct pollfd* fds, nfds_t count, int timeout);
 int eventfd(unsigned int initial, int flags);
+int socketpair(int domain, int type, int protocol, int fds[2]);
 
 }  // namespace sys

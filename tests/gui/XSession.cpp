@@ -57,8 +57,8 @@ pid_t spawn(const std::vector<std::string>& argv)
 
 // A server for the session: it ends when the test process does, even one
 // that crashes, and does not hold the test's output open, since a test
-// runner waits for that to close.
-pid_t spawn_server(const std::vector<std::string>& argv, int keptFd)
+// runner waits for that to close. Its output goes to `outputFd` where given.
+pid_t spawn_server(const std::vector<std::string>& argv, int keptFd, int outputFd = -1)
 {
 	std::vector<char*> args;
 	for (const std::string& arg : argv)
@@ -73,8 +73,8 @@ pid_t spawn_server(const std::vector<std::string>& argv, int keptFd)
 		_exit(1);
 	int null = open("/dev/null", O_RDWR);
 	dup2(null, STDIN_FILENO);
-	dup2(null, STDOUT_FILENO);
-	dup2(null, STDERR_FILENO);
+	dup2(outputFd >= 0 ? outputFd : null, STDOUT_FILENO);
+	dup2(outputFd >= 0 ? outputFd : null, STDERR_FILENO);
 	for (int fd = STDERR_FILENO + 1; fd < 1024; fd++) {
 		if (fd != keptFd)
 			close(fd);
@@ -203,6 +203,16 @@ Window search(Window window, const std::function<bool(Window)>& wanted)
 }
 
 }  // namespace
+
+pid_t spawn_daemon(const std::vector<std::string>& argv, int keptFd, int outputFd)
+{
+	return spawn_server(argv, keptFd, outputFd);
+}
+
+void stop_daemon(pid_t* pid)
+{
+	stop(pid);
+}
 
 bool xvfb_installed()
 {

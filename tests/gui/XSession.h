@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace xsession {
@@ -26,6 +27,13 @@ bool start(std::string* error);
 // the tests.
 using WindowId = unsigned long;
 constexpr WindowId kNoWindow = 0;
+
+// A daemon of the test's, found on PATH: it ends with the test process,
+// however that ends, and keeps only `keptFd` of the test's descriptors; its
+// output goes to `outputFd` where one is given, else nowhere.
+pid_t spawn_daemon(const std::vector<std::string>& argv, int keptFd = -1, int outputFd = -1);
+// Ends a daemon (SIGTERM) and waits for it; *pid is -1 afterwards.
+void stop_daemon(pid_t* pid);
 
 // Polls until `done` holds or the watchdog expires.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWatchdog);

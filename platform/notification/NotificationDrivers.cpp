@@ -1,0 +1,52 @@
+// The notification library, loaded the first time a process that has a
+// session bus asks for the desktop's notification service.
+
+#include "NotificationDrivers.h"
+
+#include <LibraryBeside.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+static bool has_session_bus()
+{
+	const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+	return address != nullptr && address[0] != '\0';
+}
+
+static const NotificationDrivers* load_notification_drivers()
+{
+	const std::string path = library_beside_platform(NOTIFICATION_LIBRARY_NAME);
+	// Never closed: libdbus keeps state of its own until the process ends.
+	void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	void* entry = library != nullptr ? dlsym(library, "tailwright_notification_drivers") : nullptr;
+	if (entry == nullptr) {
+		fprintf(stderr, "Tailwright: cannot load the notification library: %s\n", dlerror());
+		return nullptr;
+	}
+	return reinterpret_cast<decltype(&tailwright_notification_drivers)>(entry)();
+}
+
+static const NotificationDrivers* notification_drivers()
+{
+	static const NotificationDrivers* const drivers = load_notification_drivers();
+	return drivers;
+}
+
+status_t notification_status()
+{
+	if (!has_session_bus())
+		return B_NO_INIT;
+	const NotificationDrivers* drivers = notification_drivers();
+	return drivers != nullptr ? drivers->serviceStatus() : B_NO_INIT;
+}
+
+status_t connect_notifications(const char* application, NotificationDriver** driver)
+{
+	if (!has_session_bus())
+		return B_NO_INIT;
+	const NotificationDrivers* drivers = notification_drivers();
+	return drivers != nullptr ? drivers->connect(application, driver) : B_NO_INIT;
+}

@@ -1,0 +1,71 @@
+#include "JobRecord.h"
+
+#include "DesktopNotice.h"
+
+#include <NodeIdentity.h>
+#include <Path.h>
+
+JobRecord::JobRecord(bool fromDesktop)
+	:
+	fJob(0),
+	fTime(0),
+	fRecorded(true),
+	fFromDesktop(fromDesktop)
+{
+}
+
+void JobRecord::FileRenamed(const BNode* file, const BEntry* entry, const char* oldName)
+{
+	fReport.AddRenamed(oldName, entry->Name());
+	if (fRecorded)
+		_Record(file, entry, oldName);
+}
+
+void JobRecord::_Record(const BNode* file, const BEntry* entry, const char* oldName)
+{
+	JournalRename rename;
+	node_identity node;
+	BPath newPath;
+	BPath directory;
+	status_t status = get_node_identity(file, &node);
+	if (status == B_OK)
+		status = newPath.SetTo(entry);
+	if (status == B_OK)
+		status = newPath.GetParent(&directory);
+	if (status == B_OK)
+		status = fJournal.Lock();
+	if (status == B_OK && fJob == 0) {
+		status = fJournal.NextJob(&fJob);
+		fTime = RenameJournal::Now();
+	}
+	if (status == B_OK) {
+		rename.job = fJob;
+		rename.time = RenameJournal::Now();
+		rename.device = node.device;
+		rename.node = node.node;
+		rename.birth = node.birth;
+		rename.oldPath = directory.Path();
+		if (rename.oldPath != "/")
+			rename.oldPath << "/";
+		rename.oldPath << oldName;
+		rename.newPath = newPath.Path();
+		status = fJournal.AppendRename(rename);
+	}
+	fJournal.Unlock();
+	fRecorded = status == B_OK;
+}
+
+void JobRecord::FileKept(const char* name, FileOutcome outcome, const char* detail)
+{
+	if (outcome == FileOutcome::kNameFits)
+		fReport.AddFitting();
+	else
+		fReport.AddProblem(DescribeOutcome(name, outcome, detail));
+}
+
+void JobRecord::Finish()
+{
+	fReport.SetJournal(fJob, fTime, fRecorded);
+	if (fFromDesktop)
+		NoticeOnDesktop(fReport);
+}

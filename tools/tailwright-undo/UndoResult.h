@@ -1,0 +1,31 @@
+// UndoResult: what taking back a job came to (JobUndo.h).
+#pragma once
+
+#include <String.h>
+#include <SupportDefs.h>
+
+#include <utility>
+#include <vector>
+
+enum class UndoRefusal {
+	kNone,
+	kNoJournal,  // the journal cannot be read; the status says why
+	kNoJobs,
+	kNoSuchJob,
+	kUndoneAlready,
+	kOtherJob,  // the number belongs to another job now
+};
+
+struct UndoResult {
+	UndoRefusal refusal = UndoRefusal::kNone;
+	status_t status = B_OK;
+	int64 job = 0;
+	int64 time = 0;
+	int64 undoneTime = 0;
+	// Leaf names: the one the job gave, the one it has again.
+	std::vector<std::pair<BString, BString>> putBack;
+	// One sentence each, naming the file where the job left it.
+	std::vector<BString> notPutBack;
+
+	size_t Total() const { return putBack.size() + notPutBack.size(); }
+};
