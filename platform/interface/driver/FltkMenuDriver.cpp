@@ -33,17 +33,31 @@ int fltk_shortcut(const MenuEntry& entry)
 		| ((entry.modifiers & B_CONTROL_KEY) != 0 ? FL_CTRL : 0);
 }
 
-// The label types of items beside a mark's column: one without a mark, one
-// with it. The column is as wide as the label's font is high.
-constexpr Fl_Labeltype kUnmarkedLabel = FL_FREE_LABELTYPE;
-constexpr Fl_Labeltype kMarkedLabel = static_cast<Fl_Labeltype>(FL_FREE_LABELTYPE + 1);
+// FLTK 1.3's menu window: the items stand kItemLeading pixels apart, inside
+// its box's border and kMenuExtraHeight more pixels (interface_test holds
+// the placement to it).
+constexpr int kItemLeading = 4;
+constexpr int kMenuExtraHeight = 3;
 
-void measure_beside_mark(const Fl_Label* label, int& width, int& height)
+// The label types of the items: a plain label, and one beside a mark's
+// column, without a mark or with it. The column is as wide as the label's
+// font is high. Each is measured with the leading the scale adds.
+constexpr Fl_Labeltype kPlainLabel = FL_FREE_LABELTYPE;
+constexpr Fl_Labeltype kUnmarkedLabel = static_cast<Fl_Labeltype>(FL_FREE_LABELTYPE + 1);
+constexpr Fl_Labeltype kMarkedLabel = static_cast<Fl_Labeltype>(FL_FREE_LABELTYPE + 2);
+
+int mark_column(const Fl_Label* label)
+{
+	return label->type == kPlainLabel ? 0 : label->size;
+}
+
+void measure_item(const Fl_Label* label, int& width, int& height)
 {
 	Fl_Label plain = *label;
 	plain.type = FL_NORMAL_LABEL;
 	plain.measure(width, height);
-	width += label->size;
+	width += mark_column(label);
+	height += PixelScale::Pixels(kItemLeading) - kItemLeading;
 }
 
 void draw_check(const Fl_Label* label, int x, int y, int height)
@@ -57,21 +71,15 @@ void draw_check(const Fl_Label* label, int x, int y, int height)
 	fl_line_style(0);
 }
 
-void draw_beside_mark(const Fl_Label* label, int x, int y, int width, int height,
-	Fl_Align align)
+void draw_item(const Fl_Label* label, int x, int y, int width, int height, Fl_Align align)
 {
 	if (label->type == kMarkedLabel)
 		draw_check(label, x, y, height);
+	const int column = mark_column(label);
 	Fl_Label plain = *label;
 	plain.type = FL_NORMAL_LABEL;
-	plain.draw(x + label->size, y, std::max(0, width - label->size), height, align);
+	plain.draw(x + column, y, std::max(0, width - column), height, align);
 }
-
-// FLTK 1.3's menu window: the items stand kItemLeading apart, inside its
-// box's border and kMenuExtraHeight more pixels (interface_test holds the
-// placement to it).
-constexpr int kItemLeading = 4;
-constexpr int kMenuExtraHeight = 3;
 
 int menu_height(const std::vector<Fl_Menu_Item>& items)
 {
@@ -88,8 +96,8 @@ int menu_height(const std::vector<Fl_Menu_Item>& items)
 // On the display thread; the index of the chosen entry, or -1.
 int32 pop_up(const std::vector<MenuEntry>& entries, BPoint where)
 {
-	Fl::set_labeltype(kUnmarkedLabel, draw_beside_mark, measure_beside_mark);
-	Fl::set_labeltype(kMarkedLabel, draw_beside_mark, measure_beside_mark);
+	for (Fl_Labeltype type : {kPlainLabel, kUnmarkedLabel, kMarkedLabel})
+		Fl::set_labeltype(type, draw_item, measure_item);
 	const bool anyMarked = std::any_of(entries.begin(), entries.end(),
 		[](const MenuEntry& entry) { return entry.marked; });
 	std::vector<std::string> labels;
@@ -101,6 +109,8 @@ int32 pop_up(const std::vector<MenuEntry>& entries, BPoint where)
 		items[i].shortcut_ = fltk_shortcut(entries[i]);
 		if (anyMarked)
 			items[i].labeltype_ = entries[i].marked ? kMarkedLabel : kUnmarkedLabel;
+		else
+			items[i].labeltype_ = kPlainLabel;
 	}
 	// FLTK's menu grabs the pointer through the window shown last, and the
 	// process may have none (add-on mode): it gets one that nobody sees, a
