@@ -14,7 +14,7 @@ set(TW_PROGRAMS_DIR bin)
 set(TW_PRIVATE_DIR lib/tailwright)
 set(TW_PROGRAMS Tailwright tailwright-undo)
 set(TW_HELPERS mimeset addon-host tailwright-detector)
-set(TW_LIBRARIES tailwright-platform tailwright-display tailwright-notification)
+set(TW_LIBRARIES tailwright-platform tailwright-display tailwright-notifier)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PROGRAMS_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PRIVATE_DIR})
