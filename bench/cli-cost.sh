@@ -11,8 +11,8 @@ set -eu
 me=cli-cost
 . "$(dirname "$0")/common.sh"
 [ $# -ge 2 ] || die "usage: bench/cli-cost.sh BUILD_A BUILD_B [ROUNDS [COUNT]]"
-a=$(find_build "$1" bin/Tailwright bin/mimeset)
-b=$(find_build "$2" bin/Tailwright bin/mimeset)
+a=$(find_build "$1" bin/Tailwright lib/tailwright/mimeset)
+b=$(find_build "$2" bin/Tailwright lib/tailwright/mimeset)
 rounds=${3:-5}
 count=${4:-300}
 root=$(mktemp -d /tmp/tailwright-cli-cost-XXXXXX)

@@ -22,7 +22,7 @@ STACK_KIB=65536
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-bench_setup memory "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset
+bench_setup memory "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset
 
 # A job's directory: COUNT files of the corpus in subdirectories 0, 1, ...
 make_job()
@@ -48,8 +48,8 @@ run_job()
 		cd "$root/$1"
 		ulimit -s "$STACK_KIB"
 		set -- */*
-		PATH="$build/bin:$PATH" measure sh -c 'echo $$ >"$0"; exec "$@"' "$root/pid" \
-			"$build/bin/addon-host" "$build/bin/Tailwright" "$@" >"$root/job"
+		PATH="$build/lib/tailwright:$PATH" measure sh -c 'echo $$ >"$0"; exec "$@"' "$root/pid" \
+			"$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$@" >"$root/job"
 	) &
 	job=$!
 	own=0
@@ -87,7 +87,7 @@ done
 
 # mimeset's own peak, on an untyped copy of the corpus's first file.
 cp "$root/corpus/$(ls "$root/corpus" | head -n 1)" "$root/sample"
-mimeset_kib=$(peak_kib "$build/bin/mimeset" "$root/sample")
+mimeset_kib=$(peak_kib "$build/lib/tailwright/mimeset" "$root/sample")
 
 echo
 printf '%8s %9s %9s %18s %20s %8s %7s\n' files seconds ms/file "addon-host peak" "largest process" \

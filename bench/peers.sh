@@ -26,7 +26,7 @@ CLI_TARGET=0.8
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-bench_setup peers "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+bench_setup peers "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector
 n=${2:-600}
 rounds=${3:-5}
@@ -57,7 +57,7 @@ cli_loop='for f in *; do "$0" style:add "$f"; done'
 timed()
 {
 	case $1 in
-		job) measure "$build/bin/addon-host" "$build/bin/Tailwright" "$PWD"/* ;;
+		job) measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$PWD"/* ;;
 		cli) measure sh -c "$cli_loop" "$build/bin/Tailwright" ;;
 		loop) measure sh -c "$file_loop" ;;
 		exiftool) measure exiftool -q -q '-FileName<%f.$FileTypeExtension' . ;;

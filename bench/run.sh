@@ -19,10 +19,10 @@ MEMORY_GROWTH=1.1
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-bench_setup bench "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+bench_setup bench "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector
 seed=${2:-1}
-engine_path="$build/bin:$PATH"
+engine_path="$build/lib/tailwright:$PATH"
 floor_path="$build/bench:$PATH"
 
 now_ns()
@@ -67,7 +67,7 @@ for n in $SIZES; do
 	ls "$root/corpus-$n" >"$root/names"
 
 	set -- "$root/engine-$n"/*
-	engine=$(PATH=$engine_path measure "$build/bin/addon-host" "$build/bin/Tailwright" "$@")
+	engine=$(PATH=$engine_path measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$@")
 	set -- "$root/floor-$n"/*
 	floor=$(PATH=$floor_path measure "$build/bench/floor" "$@")
 
@@ -92,7 +92,7 @@ detector_ms=$(PATH=$floor_path per_file_ms "$root/images" floor-detector)
 mimeset_corpus_ms=$(PATH=$engine_path per_file_ms "$root/corpus-1000" mimeset)
 detector_corpus_ms=$(PATH=$floor_path per_file_ms "$root/corpus-1000" floor-detector)
 mimeset_kib=$(PATH=$engine_path peak_kib mimeset "$root/images/0")
-mimeset_libraries=$(ldd "$build/bin/mimeset" 2>/dev/null | wc -l)
+mimeset_libraries=$(ldd "$build/lib/tailwright/mimeset" 2>/dev/null | wc -l)
 
 echo
 printf '%7s %15s %14s %13s %16s %15s\n' N "engine files/s" "floor files/s" "engine/floor" \

@@ -16,7 +16,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-build=$(find_build "${1:-build}" bin/mimeset bin/tailwright-detector)
+build=$(find_build "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector)
 rounds=${2:-7}
 n=${3:-900}
 need_number ROUNDS "$rounds"
@@ -24,7 +24,7 @@ need_number N "$n"
 need_tools flock awk
 
 bench_root service
-mimeset=$build/bin/mimeset
+mimeset=$build/lib/tailwright/mimeset
 
 "$here/make-corpus.sh" "$n" "$root/corpus" 1 >"$root/manifest" 2>/dev/null
 kinds=$(cut -f 2 "$root/manifest" | sort -u)

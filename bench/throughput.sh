@@ -29,7 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 n=${2:-10000}
 case $n in ''|*[!0-9]*|0) die "N must be a positive number" ;; esac
-bench_setup throughput "${1:-build}" bin/addon-host bin/Tailwright bin/mimeset bench/floor \
+bench_setup throughput "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing
 need_tools file exiftool
 tab=$(printf '\t')
@@ -63,14 +63,14 @@ echo "machine: $(describe_machine)"
 ls "$root/corpus" >"$root/names"
 
 fresh_copy
-record a "$(cd "$root/run" && PATH="$build/bin:$PATH" \
-	measure "$build/bin/addon-host" "$build/bin/Tailwright" *)"
+record a "$(cd "$root/run" && PATH="$build/lib/tailwright:$PATH" \
+	measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" *)"
 # The floor right after the engine, so that a machine busy for a while
 # weighs on their ratio as little as it can.
 fresh_copy
 record e "$(cd "$root/run" && PATH="$build/bench:$PATH" measure "$build/bench/floor" *)"
 fresh_copy
-record b "$(cd "$root/run" && PATH="$build/bin:$PATH" \
+record b "$(cd "$root/run" && PATH="$build/lib/tailwright:$PATH" \
 	measure sh -c "$command_line_loop" sh "$build/bin/Tailwright")"
 fresh_copy
 record c "$(cd "$root/run" && measure sh -c "$file_loop")"
@@ -80,7 +80,7 @@ rm -rf "$root/run"
 
 # The parts of one file, then a fresh detector's naming time by kind of content.
 cp -r "$root/corpus" "$root/probe"
-"$build/bench/cost-probe" "$COST_ROUNDS" "$root/probe" "$build/bin/mimeset" >"$root/cost"
+"$build/bench/cost-probe" "$COST_ROUNDS" "$root/probe" "$build/lib/tailwright/mimeset" >"$root/cost"
 awk -F '\t' -v cap="$CATEGORY_SAMPLE" 'seen[$2]++ < cap { print $2 "\t" $1 }' "$root/manifest" |
 	while IFS=$tab read -r category name; do
 		echo "$category $("$build/bench/cost-detector" time "$root/corpus/$name" || true)"

@@ -26,7 +26,8 @@ bool InterruptedCorrection::Run(const std::string& path,
 	const std::vector<std::string>& environment)
 {
 	unlink((fPrefix / "started").c_str());
-	std::vector<std::string> argv = {fPrefix / "bin/addon-host", fPrefix / "bin/Tailwright", path};
+	std::vector<std::string> argv = {fPrefix / TEST_PRIVATE_DIR "/addon-host",
+		fPrefix / "bin/Tailwright", path};
 	std::vector<std::string> changes = {"PATH=" + fPrefix / "detector" + ":/usr/bin:/bin",
 		"XDG_CONFIG_HOME=" + fPrefix.Path(), "DISPLAY"};
 	changes.insert(changes.end(), environment.begin(), environment.end());

@@ -151,23 +151,31 @@ std::string RunShell(const std::string& command, int* exitStatus)
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs)
 {
 	namespace fs = std::filesystem;
-	fs::create_directories(prefix + "/bin");
-	fs::create_directories(prefix + "/lib");
-	for (const std::string& program : programs)
-		fs::copy_file(TEST_BIN_DIR "/" + program, prefix + "/bin/" + program);
-	fs::copy_file(TEST_BIN_DIR "/../lib/libtailwright-platform.so",
-		prefix + "/lib/libtailwright-platform.so");
+	const std::string bin = prefix + "/bin/";
+	const std::string helpers = prefix + "/" TEST_PRIVATE_DIR "/";
+	fs::create_directories(bin);
+	fs::create_directories(helpers);
+	for (const std::string& program : programs) {
+		if (fs::exists(TEST_BIN_DIR "/" + program))
+			fs::copy_file(TEST_BIN_DIR "/" + program, bin + program);
+		else
+			fs::copy_file(TEST_HELPER_DIR "/" + program, helpers + program);
+	}
+	fs::copy_file(TEST_HELPER_DIR "/libtailwright-platform.so",
+		helpers + "libtailwright-platform.so");
 }
 
 Unprivileged::Unprivileged(const std::vector<std::string>& programs)
 	:
-	bin(TEST_BIN_DIR)
+	bin(TEST_BIN_DIR),
+	helpers(TEST_HELPER_DIR)
 {
 	if (geteuid() != 0)
 		return;
 	CopyPrograms(prefix.Path(), programs);
 	chmod(prefix.Path().c_str(), 0755);
 	bin = prefix / "bin";
+	helpers = prefix / TEST_PRIVATE_DIR;
 	before = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 }
 

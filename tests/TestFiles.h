@@ -59,8 +59,9 @@ struct ProgramRun {
 	int exitStatus = -1;  // -1: killed by a signal, or by the watchdog
 };
 
-// The named programs of the build in `prefix`/bin, and the platform library,
-// the only other part of it, in `prefix`/lib.
+// The named programs of the build as they are installed under `prefix`: the
+// program in `prefix`/bin, helpers (addon-host, mimeset) and the platform
+// library, the only other part of it, in `prefix`/lib/tailwright.
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
 
 // Somebody who cannot open what root can, to run programs as: as root,
@@ -72,6 +73,7 @@ struct Unprivileged {
 
 	ScratchDirectory prefix;
 	std::string bin;  // the programs' directory
+	std::string helpers;  // the helpers' directory
 	std::vector<std::string> before;  // the words that go before a program
 };
 

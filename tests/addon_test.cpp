@@ -19,11 +19,11 @@ const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 
 class AddonTest : public ::testing::Test {
 protected:
-	ProgramRun AddonHost(const std::string& bin, std::vector<std::string> files,
-		std::vector<std::string> before = {})
+	ProgramRun AddonHost(const std::string& bin, const std::string& helpers,
+		std::vector<std::string> files, std::vector<std::string> before = {})
 	{
 		std::vector<std::string> argv = before;
-		argv.push_back(bin + "/addon-host");
+		argv.push_back(helpers + "/addon-host");
 		argv.push_back(bin + "/Tailwright");
 		argv.insert(argv.end(), files.begin(), files.end());
 		return RunProgram(argv, {"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path()});
@@ -52,7 +52,7 @@ TEST_F(AddonTest, AFileThatCannotBeOpenedEndsTheJob)
 	Unprivileged nobody({"Tailwright", "addon-host", "mimeset"});
 	chmod(fFiles.Path().c_str(), 0777);
 	chmod((fFiles / "a.jpg").c_str(), 0666);
-	ProgramRun run = AddonHost(nobody.bin,
+	ProgramRun run = AddonHost(nobody.bin, nobody.helpers,
 		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, nobody.before);
 	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)B_PERMISSION_DENIED \n");
 	EXPECT_EQ(run.err, "");
@@ -77,7 +77,7 @@ TEST_F(AddonTest, TakesTheStyleFromTheSettingsFile)
 		unlink((fSettings / "Quenlow.Tailwright").c_str());
 		if (row.saved)
 			SaveStyle(row.style);
-		ProgramRun run = AddonHost(TEST_BIN_DIR, {directory / "photo.jpeg"});
+		ProgramRun run = AddonHost(TEST_BIN_DIR, TEST_HELPER_DIR, {directory / "photo.jpeg"});
 		SCOPED_TRACE(row.style);
 		EXPECT_EQ(run.out, row.printed);
 		EXPECT_EQ(run.err, "");
@@ -92,16 +92,22 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 	RunShell("cmake --install '" TEST_BUILD_DIR "' --prefix '" + prefix.Path()
 		+ "' >/dev/null 2>&1", &status);
 	ASSERT_EQ(status, 0);
-	for (const char* installed : {"bin/Tailwright", "bin/tailwright", "bin/mimeset",
-			"bin/tailwright-detector",
-			"bin/addon-host", "share/applications/tailwright.desktop",
+	const std::string helpers = prefix / TEST_PRIVATE_DIR;
+	for (const std::string installed : {"bin/Tailwright", "bin/tailwright",
+			TEST_PRIVATE_DIR "/mimeset", TEST_PRIVATE_DIR "/tailwright-detector",
+			TEST_PRIVATE_DIR "/addon-host", "bin/tailwright-undo",
+			TEST_PRIVATE_DIR "/libtailwright-platform.so", "share/applications/tailwright.desktop",
 			"share/icons/hicolor/32x32/apps/tailwright.png",
 			"share/nemo/actions/tailwright.nemo_action",
-			"share/kio/servicemenus/tailwright.desktop"}) {
+			"share/kio/servicemenus/tailwright.desktop", "share/man/man1/Tailwright.1.gz",
+			"share/man/man1/tailwright.1.gz", "share/doc/tailwright/copyright"}) {
 		EXPECT_TRUE(Exists(prefix / installed)) << installed;
 	}
 	EXPECT_NE(ReadFile(prefix / "share/nemo/actions/tailwright.nemo_action")
-		.find(prefix / "bin/addon-host"), std::string::npos);
+		.find(helpers + "/addon-host"), std::string::npos);
+	// The helpers stay off PATH: nothing but the programs people run in bin/.
+	EXPECT_FALSE(Exists(prefix / "bin/mimeset"));
+	EXPECT_FALSE(Exists(prefix / "bin/addon-host"));
 
 	ScratchDirectory files;
 	WriteFile(files / "holiday.jpg", PngBytes());
@@ -110,7 +116,7 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 		{"DISPLAY", "PATH=/usr/bin:/bin"});
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(run.err, "");
-	run = RunProgram({prefix / "bin/addon-host", prefix / "bin/Tailwright", files / "invoice"},
+	run = RunProgram({helpers + "/addon-host", prefix / "bin/Tailwright", files / "invoice"},
 		{"DISPLAY", "PATH=/usr/bin:/bin"});
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(files.Names(), (std::vector<std::string>{"holiday.png", "invoice.pdf"}));

@@ -217,7 +217,7 @@ TEST_F(CommandLineTest, WithoutTheDisplayLibraryTheWindowSaysWhatIsMissing)
 	ProgramRun window = RunProgram({prefix / "bin/Tailwright"}, environment, 30);
 	EXPECT_EQ(window.exitStatus, 0);
 	EXPECT_EQ(window.err, "Tailwright: cannot load the display library: " + prefix.Path()
-		+ "/bin/../lib/libtailwright-display.so: cannot open shared object file: "
+		+ "/bin/../" TEST_PRIVATE_DIR "/libtailwright-display.so: cannot open shared object file: "
 		"No such file or directory\n"
 		"Tailwright: no X display to open the window on (is DISPLAY set?).\n");
 

@@ -30,7 +30,7 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
 
-static const char* const kMimeset = TEST_BIN_DIR "/mimeset";
+static const char* const kMimeset = TEST_HELPER_DIR "/mimeset";
 static const char* const kProbe = DETECTOR_PROBE_PATH;
 
 // What mimeset did to one file.
@@ -232,7 +232,7 @@ TEST_F(DetectorTest, NoRuntimeDirectoryNoService)
 	ScratchDirectory prefix;
 	CopyPrograms(prefix.Path(), {"mimeset"});
 	WriteFile(fFiles / "photo", JpegBytes());
-	RunProgram({prefix / "bin/mimeset", fFiles / "photo"}, Environment(true), 30);
+	RunProgram({prefix / TEST_PRIVATE_DIR "/mimeset", fFiles / "photo"}, Environment(true), 30);
 	EXPECT_EQ(RawAttribute(fFiles / "photo", "BEOS:TYPE"), Typed("image/jpeg"));
 	EXPECT_FALSE(Exists(fRuntime / "tailwright-detector"));
 }
@@ -281,7 +281,7 @@ TEST_F(DetectorTest, RefusesAPeerOfAnotherUser)
 
 	// Its mimeset types the file by itself: the directory is not its own.
 	argv = asNobody;
-	argv.insert(argv.end(), {prefix / "bin/mimeset", fFiles / "photo"});
+	argv.insert(argv.end(), {prefix / TEST_PRIVATE_DIR "/mimeset", fFiles / "photo"});
 	ProgramRun run = RunProgram(argv, Environment(true), 30);
 	EXPECT_EQ(run.exitStatus, 0) << run.err;
 	EXPECT_EQ(RawAttribute(fFiles / "photo", "BEOS:TYPE"), Typed("image/png"));

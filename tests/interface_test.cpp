@@ -19,6 +19,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include <driver/ScreenScale.h>
 #include <driver/UriList.h>
 
 #include <gtest/gtest.h>
@@ -408,6 +409,112 @@ INSTANTIATE_TEST_SUITE_P(Ways, PopUpMenuCloseTest, ::testing::Values(
 	CloseCase{"ClickOutside", {"xdotool", "mousemove", "20", "20", "click", "1"}}),
 	[](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
+struct PlacementCase {
+	const char* name;
+	BPoint where;
+};
+
+void PrintTo(const PlacementCase& placementCase, std::ostream* out)
+{
+	*out << placementCase.name;
+}
+
+class PopUpMenuPlacementTest : public InterfaceTest,
+	public ::testing::WithParamInterface<PlacementCase> {
+};
+
+// At the point where the menu fits; moved in from an edge it would cross,
+// just as far as it has to.
+TEST_P(PopUpMenuPlacementTest, OpensWhereItFitsOnTheScreen)
+{
+	const BPoint where = GetParam().where;
+	BPopUpMenu* menu = style_menu();
+	Blocking<BMenuItem*> chosen([menu, where] { return menu->Go(where, false, true, false); });
+	WindowId popup = kNoWindow;
+	ASSERT_TRUE(wait_until([&] { return (popup = find_popup()) != kNoWindow; }));
+	Geometry placed = geometry(popup);
+	EXPECT_EQ(placed.x, std::min(static_cast<int>(where.x), kScreenWidth - placed.width));
+	EXPECT_EQ(placed.y, std::min(static_cast<int>(where.y), kScreenHeight - placed.height));
+	ASSERT_EQ(run({"xdotool", "key", "Escape"}), 0);
+	BMenuItem* item = menu->ItemAt(0);
+	ASSERT_TRUE(chosen.Get(&item));
+	EXPECT_EQ(item, nullptr);
+	delete menu;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PopUpMenuPlacementTest, ::testing::Values(
+	PlacementCase{"Inside", BPoint(400, 300)},
+	PlacementCase{"NearTheRightEdge", BPoint(kScreenWidth - 5, 300)},
+	PlacementCase{"NearTheBottomEdge", BPoint(400, kScreenHeight - 4)},
+	PlacementCase{"NearTheBottomRightCorner", BPoint(kScreenWidth - 5, kScreenHeight - 4)}),
+	[](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+// The menu as it shows at (400, 300), with the pointer away from it so that
+// no item is highlighted; closed again with Escape.
+bool shoot_menu(BPopUpMenu* menu, Image* shot)
+{
+	if (run({"xdotool", "mousemove", "20", std::to_string(kScreenHeight - 20)}) != 0)
+		return false;
+	Blocking<BMenuItem*> chosen([menu] { return menu->Go(BPoint(400, 300), false, true, false); });
+	WindowId popup = kNoWindow;
+	bool shown = wait_until([&] { return (popup = find_popup()) != kNoWindow; })
+		&& wait_until([&] { return capture(popup, shot) && !ink_in(*shot, 0, 0, shot->width,
+			shot->height).Empty(); });
+	run({"xdotool", "key", "Escape"});
+	BMenuItem* item = nullptr;
+	return chosen.Get(&item) && shown;
+}
+
+// The ink of each of the style menu's three rows, inside the menu's border.
+std::vector<InkBox> row_inks(const Image& shot)
+{
+	constexpr int kBorder = 3;
+	const int band = (shot.height - 2 * kBorder) / 3;
+	std::vector<InkBox> rows;
+	for (int row = 0; row < 3; row++) {
+		rows.push_back(ink_in(shot, kBorder, kBorder + row * band, shot.width - kBorder - 1,
+			kBorder + (row + 1) * band - 1));
+	}
+	return rows;
+}
+
+TEST_F(InterfaceTest, OnlyTheMarkedItemShowsAMark)
+{
+	BPopUpMenu* menu = style_menu();
+	menu->ItemAt(1)->SetMarked(true);
+	Image shot;
+	ASSERT_TRUE(shoot_menu(menu, &shot));
+	std::vector<InkBox> rows = row_inks(shot);
+	for (const InkBox& row : rows)
+		ASSERT_FALSE(row.Empty());
+	// The others' labels start in one column; the mark stands before it.
+	EXPECT_LE(std::abs(rows[0].left - rows[2].left), 2);
+	EXPECT_LT(rows[1].left, std::min(rows[0].left, rows[2].left) - 4);
+	// Before their labels the other rows are the menu's background alone.
+	for (int row : {0, 2}) {
+		for (int y = rows[row].top; y <= rows[row].bottom; y++) {
+			for (int x = 4; x < rows[row].left - 1; x++)
+				ASSERT_EQ(shot.At(x, y), shot.At(4, y)) << "row " << row << " at " << x << ", " << y;
+		}
+	}
+	delete menu;
+}
+
+TEST_F(InterfaceTest, ARadioMenuWithNothingMarkedShowsNoMarks)
+{
+	BPopUpMenu* radio = style_menu();
+	BPopUpMenu* plain = style_menu();
+	plain->SetRadioMode(false);
+	Image radioShot, plainShot;
+	ASSERT_TRUE(shoot_menu(radio, &radioShot));
+	ASSERT_TRUE(shoot_menu(plain, &plainShot));
+	EXPECT_EQ(radioShot.width, plainShot.width);
+	EXPECT_EQ(radioShot.height, plainShot.height);
+	EXPECT_TRUE(radioShot.pixels == plainShot.pixels);
+	delete radio;
+	delete plain;
+}
+
 struct AlertCase {
 	const char* name;
 	// What the user does, given the alert's content area.
@@ -452,6 +559,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, AlertTest, ::testing::Values(
 	}, 1},
 	AlertCase{"TabThenSpacePressesTheFirst", [](const Geometry&) {
 		return std::vector<std::string>{"xdotool", "key", "Tab", "space"};
+	}, 0},
+	// Return presses the button that has the focus, not the default.
+	AlertCase{"TabThenReturnPressesTheFirst", [](const Geometry&) {
+		return std::vector<std::string>{"xdotool", "key", "Tab", "Return"};
 	}, 0}),
 	[](const ::testing::TestParamInfo<AlertCase>& info) { return info.param.name; });
 
@@ -551,6 +662,49 @@ TEST(InterfaceWithoutDisplay, WindowsMenusAndAlertsFailCleanly)
 		std::exit(fine ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
+
+struct ScaleCase {
+	const char* name;
+	const char* resources;
+	const char* gdkScale;
+	float scale;
+};
+
+void PrintTo(const ScaleCase& scaleCase, std::ostream* out)
+{
+	*out << scaleCase.name;
+}
+
+class ScreenScaleTest : public ::testing::TestWithParam<ScaleCase> {
+};
+
+TEST_P(ScreenScaleTest, ComesFromXftDpiTimesGdkScale)
+{
+	EXPECT_FLOAT_EQ(screen_scale(GetParam().resources, GetParam().gdkScale), GetParam().scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ScreenScaleTest, ::testing::Values(
+	ScaleCase{"Nothing", nullptr, nullptr, 1},
+	ScaleCase{"NinetySix", "Xft.dpi:\t96\n", nullptr, 1},
+	ScaleCase{"Double", "Xft.dpi:\t192\n", nullptr, 2},
+	ScaleCase{"Fractional", "Xft.dpi:\t144\n", nullptr, 1.5},
+	ScaleCase{"FractionalNumber", "Xft.dpi: 120.0\n", nullptr, 1.25},
+	ScaleCase{"AmongOthers", "Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", nullptr, 2},
+	ScaleCase{"LastOneCounts", "Xft.dpi:\t144\nXft.dpi:\t192", nullptr, 2},
+	ScaleCase{"OtherResourceNamesDpi", "Xft.dpiX:\t192\nfoo.Xft.dpi:\t192\n", nullptr, 1},
+	ScaleCase{"BelowNinetySix", "Xft.dpi:\t72\n", nullptr, 1},
+	ScaleCase{"NoNumber", "Xft.dpi:\tlarge\n", nullptr, 1},
+	ScaleCase{"TrailingText", "Xft.dpi:\t192dpi\n", nullptr, 1},
+	ScaleCase{"Negative", "Xft.dpi:\t-192\n", nullptr, 1},
+	ScaleCase{"Huge", "Xft.dpi:\t96000\n", nullptr, kLargestScale},
+	ScaleCase{"GdkScale", nullptr, "2", 2},
+	ScaleCase{"Both", "Xft.dpi:\t144\n", "2", 3},
+	ScaleCase{"GdkScaleNotWhole", nullptr, "1.5", 1},
+	ScaleCase{"GdkScaleZero", nullptr, "0", 1},
+	ScaleCase{"GdkScaleText", nullptr, "two", 1},
+	ScaleCase{"GdkScaleEmpty", nullptr, "", 1},
+	ScaleCase{"GdkScaleTooLarge", nullptr, "64", 1}),
+	[](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
 struct UriListCase {
 	const char* name;

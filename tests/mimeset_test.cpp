@@ -21,7 +21,7 @@
 
 using namespace testing_files;
 
-static const char* const kMimeset = TEST_BIN_DIR "/mimeset";
+static const char* const kMimeset = TEST_HELPER_DIR "/mimeset";
 static const char* const kNone = "<none>";
 
 static ProgramRun mimeset(const std::vector<std::string>& arguments)
@@ -75,7 +75,7 @@ static std::vector<Fixture> fixtures()
 			"application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
 		// libmagic: application/x-pie-executable.
 		{"program", ReadFile("/bin/true"), "application/x-executable"},
-		{"library", ReadFile(TEST_BIN_DIR "/../lib/libtailwright-platform.so"),
+		{"library", ReadFile(TEST_HELPER_DIR "/libtailwright-platform.so"),
 			"application/x-sharedlib"},
 		// libmagic: text/x-c, which the database lists as an alias.
 		{"c", CSourceBytes(), "text/x-csrc"},

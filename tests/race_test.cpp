@@ -108,7 +108,7 @@ bool ParseReports(const std::string& out, std::map<std::string, int>* counts)
 
 ProgramRun AddonHost(const std::vector<std::string>& paths, const std::string& settings)
 {
-	std::vector<std::string> argv = {TEST_BIN_DIR "/addon-host", TEST_BIN_DIR "/Tailwright"};
+	std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host", TEST_BIN_DIR "/Tailwright"};
 	argv.insert(argv.end(), paths.begin(), paths.end());
 	return RunProgram(argv, {"DISPLAY", "TAILWRIGHT_FAULTS", "XDG_CONFIG_HOME=" + settings}, 50);
 }
@@ -411,7 +411,7 @@ TEST_F(RefRace, ChangesDuringDetectionLeaveTheStrangerAlone)
 	ScratchDirectory detector;
 	const char* searchPath = getenv("PATH");
 	// Before the platform's own mimeset: a PATH that names its directory keeps its order.
-	std::string tools = fs::canonical(TEST_BIN_DIR);
+	std::string tools = fs::canonical(TEST_HELPER_DIR);
 	ScopedVariable path("PATH", (detector.Path() + ":" + tools + ":"
 		+ (searchPath != nullptr ? searchPath : "")).c_str());
 	for (const auto& row : table) {

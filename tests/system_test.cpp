@@ -16,7 +16,7 @@ using namespace testing_files;
 
 namespace {
 
-const std::string kTools = std::filesystem::canonical(TEST_BIN_DIR).string();
+const std::string kTools = std::filesystem::canonical(TEST_HELPER_DIR).string();
 
 // What the shell of system() finds as mimeset.
 std::string found_mimeset(const ScratchDirectory& scratch)

@@ -72,7 +72,7 @@ protected:
 
 	ProgramRun AddonHost(const std::vector<std::string>& files)
 	{
-		std::vector<std::string> argv = {TEST_BIN_DIR "/addon-host", TEST_BIN_DIR "/Tailwright"};
+		std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host", TEST_BIN_DIR "/Tailwright"};
 		argv.insert(argv.end(), files.begin(), files.end());
 		return RunProgram(argv, Environment());
 	}
@@ -389,7 +389,7 @@ TEST(InstalledUndo, StandsBesideTheProgramAndTakesBackItsJobs)
 		+ "' >/dev/null 2>&1", &status);
 	ASSERT_EQ(status, 0);
 	EXPECT_TRUE(Exists(prefix / "bin/tailwright-undo"));
-	EXPECT_TRUE(Exists(prefix / "lib/libtailwright-notification.so"));
+	EXPECT_TRUE(Exists(prefix / TEST_PRIVATE_DIR "/libtailwright-notification.so"));
 	ScratchDirectory files, state;
 	WriteFile(files / "photo.jpeg", JpegBytes());
 	const std::vector<std::string> environment = {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS",

@@ -59,7 +59,8 @@ protected:
 
 	ProgramRun Run(std::vector<std::string> argv) const
 	{
-		argv[0] = TEST_BIN_DIR "/" + argv[0];
+		const bool helper = argv[0] == "addon-host";
+		argv[0] = (helper ? TEST_HELPER_DIR "/" : TEST_BIN_DIR "/") + argv[0];
 		return RunProgram(argv, Environment(), 60);
 	}
 

@@ -15,7 +15,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-build=$(find_build "${1:-build}" bin/mimeset bin/tailwright-detector)
+build=$(find_build "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector)
 [ $# -eq 0 ] || shift
 need_tools getfattr xargs flock
 
@@ -45,7 +45,7 @@ type_all()
 			| sed -n "s/^user.BEOS:TYPE=//p")
 		printf "%s\t%s\t%s\t%s\n" "$2" "$status" "${type:-none}" \
 			"$(printf %s "$said" | sed "s|$1|FILE|g" | tr "\n" " ")"
-		' "$build/bin/mimeset" "$root/$1/{}" {} <"$root/names" | sort >"$root/said-$1"
+		' "$build/lib/tailwright/mimeset" "$root/$1/{}" {} <"$root/names" | sort >"$root/said-$1"
 }
 
 type_all service "$root/runtime"

@@ -24,7 +24,7 @@ BMenuItem* BPopUpMenu::Go(BPoint where, bool, bool, bool async)
 		char shortcut = item->Shortcut(&modifiers);
 		entries.push_back({item->Label(), item->IsMarked(), shortcut, modifiers});
 	}
-	BMenuItem* chosen = ItemAt(MenuDriver::Go(entries, where, IsRadioMode()));
+	BMenuItem* chosen = ItemAt(MenuDriver::Go(entries, where));
 	if (chosen != nullptr && IsRadioMode())
 		chosen->SetMarked(true);
 	return chosen;

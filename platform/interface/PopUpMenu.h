@@ -15,9 +15,10 @@ public:
 		menu_layout layout = B_ITEMS_IN_COLUMN);
 
 	// Opens the menu with its left-top corner at `where` (screen coordinates),
-	// moved onto the screen when it would stick out, and returns the chosen
-	// item, or null when the menu was closed without a choice (Escape, or a
-	// click outside it), or when there is no display.
+	// moved in from the screen's right and bottom edges when it would stick
+	// out, and returns the chosen item, or null when the menu was closed
+	// without a choice (Escape, or a click outside it), or when there is no
+	// display. A marked item shows a check mark; the others show none.
 	//
 	// The menu stays open until the user chooses or closes it, as with
 	// openAnyway. Items have no targets, so deliversMessage has nothing to

@@ -3,9 +3,10 @@
 // gets the platform's tool directory first on its PATH. So a command line
 // that names just "mimeset" runs ours wherever the program was installed,
 // and the process's own environment stays as it is. The tool directory is
-// the bin/ beside the platform library, in the build tree and after
-// installing alike; a PATH that names it already keeps its order, so a
-// caller may put another directory before it. A missing mimeset would make
+// the platform's own helper directory, found from the platform library's
+// (TW_HELPERS_FROM_LIBRARY, set by the build's layout: lib/tailwright/ holds
+// both, in the build tree and after installing alike); a PATH that names it
+// already keeps its order, so a caller may put another directory before it. A missing mimeset would make
 // every detection fail: the first command line of a process says so, once.
 
 #include <SystemCalls.h>
@@ -31,8 +32,7 @@ namespace {
 
 const char* const kShell = "/bin/sh";
 const char* const kDetector = "mimeset";
-// The install layout keeps bin/ and lib/ side by side.
-const char* const kToolsBesideLibrary = "/../bin";
+const char* const kToolsFromLibrary = TW_HELPERS_FROM_LIBRARY;
 
 struct ToolDirectory {
 	std::string looked;  // as found beside the library, for the message
@@ -48,7 +48,9 @@ ToolDirectory find_tool_directory()
 		return tools;
 	}
 	std::string library(info.dli_fname);
-	tools.looked = library.substr(0, library.rfind('/')) + kToolsBesideLibrary;
+	tools.looked = library.substr(0, library.rfind('/'));
+	if (strcmp(kToolsFromLibrary, ".") != 0)
+		tools.looked += std::string("/") + kToolsFromLibrary;
 	char canonical[PATH_MAX];
 	if (sys::realpath(tools.looked.c_str(), canonical) != nullptr
 		&& sys::access((std::string(canonical) + "/" + kDetector).c_str(), X_OK) == 0) {

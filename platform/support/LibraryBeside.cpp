@@ -21,5 +21,5 @@ std::string program_beside_platform(const char* name)
 	std::string library = library_beside_platform("");
 	if (library.empty())
 		return name;
-	return library + "../bin/" + name;
+	return library + TW_PROGRAMS_FROM_LIBRARY "/" + name;
 }

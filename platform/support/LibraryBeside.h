@@ -8,7 +8,7 @@
 // (for the loader's search) when that directory cannot be told.
 std::string library_beside_platform(const char* leaf);
 
-// The path of the program `name` in the bin/ beside the platform library's
-// lib/, where the user's commands are installed; `name` alone (for a PATH
-// search) when the library's directory cannot be told.
+// The path of the program `name` among the user's commands (bin/), found
+// from the platform library's directory as the build's layout places it;
+// `name` alone (for a PATH search) when that directory cannot be told.
 std::string program_beside_platform(const char* name);

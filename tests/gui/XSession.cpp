@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -132,7 +133,8 @@ bool start_server(std::string* error)
 		return false;
 	}
 	gServer = spawn_server({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-		"1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+		std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
+		"tcp"}, fds[1]);
 	close(fds[1]);
 	std::string number = gServer > 0 ? read_display_number(fds[0]) : std::string();
 	close(fds[0]);
@@ -334,6 +336,60 @@ void request_close(WindowId window)
 	event.xclient.data.l[1] = CurrentTime;
 	XSendEvent(gDisplay, window, False, NoEventMask, &event);
 	XFlush(gDisplay);
+}
+
+void set_resources(const std::string& text)
+{
+	Window root = DefaultRootWindow(gDisplay);
+	Atom resources = XInternAtom(gDisplay, "RESOURCE_MANAGER", False);
+	if (text.empty()) {
+		XDeleteProperty(gDisplay, root, resources);
+	} else {
+		XChangeProperty(gDisplay, root, resources, XA_STRING, 8, PropModeReplace,
+			reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+	}
+	XSync(gDisplay, False);
+}
+
+bool capture(WindowId window, Image* image)
+{
+	XWindowAttributes attributes;
+	if (XGetWindowAttributes(gDisplay, window, &attributes) == 0)
+		return false;
+	XImage* shot = XGetImage(gDisplay, window, 0, 0, attributes.width, attributes.height,
+		AllPlanes, ZPixmap);
+	if (shot == nullptr)
+		return false;
+	image->width = attributes.width;
+	image->height = attributes.height;
+	image->pixels.resize(static_cast<size_t>(image->width) * image->height);
+	for (int y = 0; y < image->height; y++) {
+		for (int x = 0; x < image->width; x++)
+			image->pixels[y * image->width + x] = XGetPixel(shot, x, y) & 0xffffff;
+	}
+	XDestroyImage(shot);
+	return true;
+}
+
+InkBox ink_in(const Image& image, int left, int top, int right, int bottom)
+{
+	InkBox box;
+	box.left = image.width;
+	box.top = image.height;
+	for (int y = std::max(top, 0); y <= std::min(bottom, image.height - 1); y++) {
+		for (int x = std::max(left, 0); x <= std::min(right, image.width - 1); x++) {
+			unsigned long pixel = image.At(x, y);
+			int luminance = (30 * ((pixel >> 16) & 0xff) + 59 * ((pixel >> 8) & 0xff)
+				+ 11 * (pixel & 0xff)) / 100;
+			if (luminance >= 96)
+				continue;
+			box.left = std::min(box.left, x);
+			box.top = std::min(box.top, y);
+			box.right = std::max(box.right, x);
+			box.bottom = std::max(box.bottom, y);
+		}
+	}
+	return box;
 }
 
 }  // namespace xsession

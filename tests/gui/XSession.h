@@ -17,6 +17,9 @@ using namespace std::chrono_literals;
 
 // How long any wait of a test may take before it fails.
 constexpr auto kWatchdog = 10s;
+// The server's one screen, in pixels.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
 
 bool xvfb_installed();
 // Starts the server and the window manager once per process; false (with
@@ -52,5 +55,36 @@ WindowId find_popup();
 bool has_focus(WindowId window);
 // Sends what the close box sends.
 void request_close(WindowId window);
+
+// Sets the X resource database that programs started from now on read
+// (RESOURCE_MANAGER, as xrdb does), "Xft.dpi:\t192\n" say; empty removes it.
+void set_resources(const std::string& text);
+
+// What a window shows, one 0xRRGGBB value a pixel, row by row.
+struct Image {
+	int width = 0;
+	int height = 0;
+	std::vector<unsigned long> pixels;
+
+	unsigned long At(int x, int y) const { return pixels[y * width + x]; }
+};
+
+// The window's content as the X server has it now; false when it is gone.
+bool capture(WindowId window, Image* image);
+
+// The smallest box around the dark pixels (text, marks) within a part of an
+// image, edges included; empty when there are none.
+struct InkBox {
+	int left = 0;
+	int top = 0;
+	int right = -1;
+	int bottom = -1;
+
+	bool Empty() const { return right < left; }
+	int Width() const { return right - left + 1; }
+	int Height() const { return bottom - top + 1; }
+};
+
+InkBox ink_in(const Image& image, int left, int top, int right, int bottom);
 
 }  // namespace xsession

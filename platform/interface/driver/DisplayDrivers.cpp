@@ -100,8 +100,8 @@ int32 AlertDriver::Go(const AlertContent& alert)
 	return drivers != nullptr ? drivers->goAlert(alert) : B_ERROR;
 }
 
-int32 MenuDriver::Go(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode)
+int32 MenuDriver::Go(const std::vector<MenuEntry>& entries, BPoint where)
 {
 	const DisplayDrivers* drivers = display_drivers();
-	return drivers != nullptr ? drivers->goMenu(entries, where, radioMode) : -1;
+	return drivers != nullptr ? drivers->goMenu(entries, where) : -1;
 }

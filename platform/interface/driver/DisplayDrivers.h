@@ -21,7 +21,7 @@ struct DisplayDrivers {
 	ViewDriver* (*createRadioButton)(BRect frame, bool navigable, const void* control);
 	ViewDriver* (*createButton)(BRect frame, bool navigable, const void* control);
 	int32 (*goAlert)(const AlertContent& alert);
-	int32 (*goMenu)(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode);
+	int32 (*goMenu)(const std::vector<MenuEntry>& entries, BPoint where);
 };
 
 // The display library's name, found beside the platform library.

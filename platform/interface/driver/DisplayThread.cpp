@@ -7,6 +7,8 @@
 #include "DisplayThread.h"
 
 #include "Answer.h"
+#include "PixelScale.h"
+#include "ScreenScale.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -40,7 +42,7 @@ std::once_flag gStartOnce;
 // How long the end of the process waits for the loop to leave FLTK.
 constexpr auto kStopTimeout = std::chrono::seconds(2);
 
-// Labels fit the small fixed frames of the windows at this size.
+// Labels fit the small fixed frames of the windows at this size, in units.
 constexpr int kLabelSize = 12;
 
 bool pop(std::deque<std::function<void()>>& queue, std::function<void()>* request)
@@ -69,7 +71,7 @@ void set_look()
 {
 	Fl::set_font(FL_HELVETICA, " Helvetica");
 	Fl::set_font(FL_HELVETICA_BOLD, "BHelvetica");
-	FL_NORMAL_SIZE = kLabelSize;
+	FL_NORMAL_SIZE = PixelScale::Pixels(kLabelSize);
 	Fl::scheme("gtk+");
 	Fl::background(216, 216, 216);
 	Fl::visible_focus(1);
@@ -84,6 +86,8 @@ bool stopping()
 void run_loop(Display* display)
 {
 	fl_open_display(display);
+	// FLTK 1.3 has no scaling of its own: the drivers scale what they make.
+	PixelScale::Set(screen_scale(XResourceManagerString(display), getenv("GDK_SCALE")));
 	Fl::lock();
 	set_look();
 	{

@@ -1,13 +1,16 @@
 // Alerts: a modal FLTK window with an icon, the text and the buttons, laid
-// out from the text's size. The window answers through an Answer that the
-// waiting caller owns; once it has answered it touches nothing more.
+// out from the text's size, its measures in units drawn at the screen's scale
+// (PixelScale.h). The window answers through an Answer that the waiting
+// caller owns; once it has answered it touches nothing more.
 
 #include "AlertDriver.h"
 
 #include "Answer.h"
 #include "FltkDrivers.h"
 #include "DisplayThread.h"
+#include "FltkKeyboard.h"
 #include "FltkLabel.h"
+#include "PixelScale.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -19,13 +22,20 @@
 
 namespace {
 
+// In units.
 constexpr int kMargin = 10;
 constexpr int kIconSize = 32;
+constexpr int kIconGlyphSize = 24;
 constexpr int kMinimumWidth = 310;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonSpacing = 10;
 constexpr int kButtonPadding = 20;
 constexpr int kUsualButtonWidth = 75;
+
+int px(int units)
+{
+	return PixelScale::Pixels(units);
+}
 
 struct IconLook {
 	const char* glyph;
@@ -50,7 +60,7 @@ class AlertIcon : public Fl_Widget {
 public:
 	AlertIcon(int x, int y, IconLook look)
 		:
-		Fl_Widget(x, y, kIconSize, kIconSize),
+		Fl_Widget(x, y, px(kIconSize), px(kIconSize)),
 		fLook(look)
 	{
 	}
@@ -61,7 +71,7 @@ protected:
 		fl_color(fl_rgb_color(fLook.red, fLook.green, fLook.blue));
 		fl_pie(x(), y(), w(), h(), 0, 360);
 		fl_color(FL_WHITE);
-		fl_font(FL_TIMES_BOLD, 24);
+		fl_font(FL_TIMES_BOLD, px(kIconGlyphSize));
 		fl_draw(fLook.glyph, x(), y(), w(), h(), FL_ALIGN_CENTER, nullptr, 0);
 	}
 
@@ -74,9 +84,9 @@ std::vector<int> button_widths(const AlertContent& alert)
 	fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
 	std::vector<int> widths;
 	for (const std::string& label : alert.buttons) {
-		int width = static_cast<int>(fl_width(label.c_str())) + kButtonPadding;
+		int width = static_cast<int>(fl_width(label.c_str())) + px(kButtonPadding);
 		if (alert.width == B_WIDTH_AS_USUAL)
-			width = std::max(width, kUsualButtonWidth);
+			width = std::max(width, px(kUsualButtonWidth));
 		widths.push_back(width);
 	}
 	if (alert.width == B_WIDTH_FROM_WIDEST)
@@ -88,29 +98,31 @@ class AlertWindow : public Fl_Double_Window {
 public:
 	AlertWindow(const AlertContent& alert, Answer<int32>* answer)
 		:
-		Fl_Double_Window(kMinimumWidth, 100),
+		Fl_Double_Window(px(kMinimumWidth), px(100)),
 		fAnswer(answer)
 	{
 		std::vector<int> widths = button_widths(alert);
-		int buttonsWidth = kButtonSpacing * static_cast<int>(widths.size() - 1);
+		int buttonsWidth = px(kButtonSpacing) * static_cast<int>(widths.size() - 1);
 		for (int width : widths)
 			buttonsWidth += width;
-		const int width = std::max(kMinimumWidth, buttonsWidth + 2 * kMargin);
+		const int margin = px(kMargin);
+		const int width = std::max(px(kMinimumWidth), buttonsWidth + 2 * margin);
 		const bool hasIcon = alert.type != B_EMPTY_ALERT;
-		const int textLeft = kMargin + (hasIcon ? kIconSize + kMargin : 0);
+		const int iconSize = hasIcon ? px(kIconSize) : 0;
+		const int textLeft = margin + (hasIcon ? iconSize + margin : 0);
 
 		std::string text = fltk_label(alert.text, false);
 		fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-		int textWidth = width - textLeft - kMargin;
+		int textWidth = width - textLeft - margin;
 		int textHeight = 0;
 		fl_measure(text.c_str(), textWidth, textHeight, 0);
-		textWidth = width - textLeft - kMargin;
-		const int buttonsTop = kMargin + std::max(hasIcon ? kIconSize : 0, textHeight) + kMargin;
-		size(width, buttonsTop + kButtonHeight + kMargin);
+		textWidth = width - textLeft - margin;
+		const int buttonsTop = margin + std::max(iconSize, textHeight) + margin;
+		size(width, buttonsTop + px(kButtonHeight) + margin);
 
 		if (hasIcon)
-			new AlertIcon(kMargin, kMargin, icon_look(alert.type));
-		Fl_Box* box = new Fl_Box(textLeft, kMargin, textWidth, textHeight);
+			new AlertIcon(margin, margin, icon_look(alert.type));
+		Fl_Box* box = new Fl_Box(textLeft, margin, textWidth, textHeight);
 		box->copy_label(text.c_str());
 		box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
 		_AddButtons(alert, widths, buttonsTop);
@@ -135,20 +147,22 @@ private:
 	};
 
 	// The buttons stand at the right in their order, so that Tab goes from
-	// left to right; the last one, the default, answers Return.
+	// left to right; the last one, the default, has the focus first. Return
+	// and Space press the button that has the focus.
 	void _AddButtons(const AlertContent& alert, const std::vector<int>& widths, int top)
 	{
-		int left = w() - kMargin - kButtonSpacing * static_cast<int>(widths.size() - 1);
+		const int spacing = px(kButtonSpacing);
+		int left = w() - px(kMargin) - spacing * static_cast<int>(widths.size() - 1);
 		for (int width : widths)
 			left -= width;
 		fPresses.resize(widths.size());
 		for (size_t i = 0; i < widths.size(); i++) {
-			Fl_Button* button = new Fl_Button(left, top, widths[i], kButtonHeight);
+			Fl_Button* button = new KeyboardButton<Fl_Button>(left, top, widths[i], px(kButtonHeight));
 			button->copy_label(fltk_label(alert.buttons[i], true).c_str());
 			fPresses[i] = {this, static_cast<int32>(i)};
 			button->callback(_Pressed, &fPresses[i]);
 			fDefault = button;
-			left += widths[i] + kButtonSpacing;
+			left += widths[i] + spacing;
 		}
 		fDefault->shortcut(FL_Enter);
 	}

@@ -20,6 +20,6 @@ ViewDriver* create_box(BRect frame, border_style border);
 ViewDriver* create_radio_button(BRect frame, bool navigable, const void* control);
 ViewDriver* create_button(BRect frame, bool navigable, const void* control);
 int32 go_alert(const AlertContent& alert);
-int32 go_menu(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode);
+int32 go_menu(const std::vector<MenuEntry>& entries, BPoint where);
 
 }  // namespace fltk

@@ -1,14 +1,17 @@
 // The widgets of views. Labels of controls are fitted into the fixed frames:
 // a label that does not fit at the usual size is drawn smaller, down to a
-// size still easy to read.
+// size still easy to read. Frames, sizes and gaps are in units, drawn at the
+// screen's scale (PixelScale.h).
 
 #include "FltkViewDriver.h"
 
 #include "FltkDrivers.h"
 #include "DisplayThread.h"
 #include "FltkDrop.h"
+#include "FltkKeyboard.h"
 #include "FltkLabel.h"
 #include "FltkWindow.h"
+#include "PixelScale.h"
 #include "WindowDriver.h"
 
 #include <FL/Fl.H>
@@ -17,6 +20,7 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -73,18 +77,33 @@ private:
 		fl_font(labelfont(), labelsize());
 		const bool labelled = label() != nullptr && label()[0] != '\0';
 		const int top = y() + (labelled ? fl_height() / 2 : 0);
-		if (fBorder == B_FANCY_BORDER)
-			fl_draw_box(FL_ENGRAVED_FRAME, x(), top, w(), y() + h() - top, color());
-		else if (fBorder == B_PLAIN_BORDER)
-			fl_draw_box(FL_BORDER_FRAME, x(), top, w(), y() + h() - top, FL_DARK3);
+		const int height = y() + h() - top;
+		// Lines a unit wide, as many pixels as the scale has.
+		const int line = std::max(1, PixelScale::Pixels(1));
+		if (fBorder == B_FANCY_BORDER) {
+			// Engraved: a dark line with a light one inside it.
+			_DrawOutline(x() + line, top + line, w() - line, height - line, line, FL_LIGHT3);
+			_DrawOutline(x(), top, w() - line, height - line, line, FL_DARK3);
+		} else if (fBorder == B_PLAIN_BORDER) {
+			_DrawOutline(x(), top, w(), height, line, FL_DARK3);
+		}
 		if (!labelled)
 			return;
-		const int left = x() + kBoxLabelInset;
+		const int gap = PixelScale::Pixels(kBoxLabelGap);
+		const int left = x() + PixelScale::Pixels(kBoxLabelInset);
 		fl_color(color());
-		fl_rectf(left - kBoxLabelGap, y(), static_cast<int>(fl_width(label())) + 2 * kBoxLabelGap,
-			fl_height());
+		fl_rectf(left - gap, y(), static_cast<int>(fl_width(label())) + 2 * gap, fl_height());
 		fl_color(labelcolor());
 		fl_draw(label(), left, y() + fl_height() - fl_descent());
+	}
+
+	static void _DrawOutline(int x, int y, int width, int height, int line, Fl_Color color)
+	{
+		fl_color(color);
+		fl_rectf(x, y, width, line);
+		fl_rectf(x, y + height - line, width, line);
+		fl_rectf(x, y, line, height);
+		fl_rectf(x + width - line, y, line, height);
 	}
 
 	border_style fBorder;
@@ -127,14 +146,14 @@ int label_room(const Fl_Widget* widget, int size)
 {
 	const int room = widget->w() - Fl::box_dw(widget->box());
 	if (dynamic_cast<const Fl_Round_Button*>(widget) != nullptr)
-		return room - size - 2 * kIndicatorGap;
+		return room - size - 2 * PixelScale::Pixels(kIndicatorGap);
 	return room;
 }
 
 void fit_label(Fl_Widget* widget, const std::string& text)
 {
 	int size = FL_NORMAL_SIZE;
-	for (; size > kSmallestLabelSize; size--) {
+	for (const int smallest = PixelScale::Pixels(kSmallestLabelSize); size > smallest; size--) {
 		fl_font(widget->labelfont(), size);
 		if (fl_width(text.c_str()) <= label_room(widget, size))
 			break;
@@ -146,12 +165,12 @@ void fit_label(Fl_Widget* widget, const std::string& text)
 
 FltkViewDriver::FltkViewDriver(BRect frame, Maker maker)
 	:
-	fLeft(static_cast<int>(frame.left)),
-	fTop(static_cast<int>(frame.top)),
+	fLeft(PixelScale::Pixels(frame.left)),
+	fTop(PixelScale::Pixels(frame.top)),
 	fWidget(nullptr)
 {
-	const int width = frame.IntegerWidth() + 1;
-	const int height = frame.IntegerHeight() + 1;
+	const int width = PixelScale::Pixels(frame.IntegerWidth() + 1);
+	const int height = PixelScale::Pixels(frame.IntegerHeight() + 1);
 	DisplayThread::Post([this, width, height, maker = std::move(maker)] {
 		Fl_Group::current(nullptr);
 		fWidget = maker(width, height);
@@ -253,7 +272,8 @@ ViewDriver* fltk::create_radio_button(BRect frame, bool navigable, const void* c
 	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
-		Fl_Round_Button* button = new DropsToWindow<Fl_Round_Button>(0, 0, width, height);
+		Fl_Round_Button* button = new DropsToWindow<KeyboardButton<Fl_Round_Button>>(0, 0, width,
+			height);
 		button->type(FL_RADIO_BUTTON);
 		return make_control(button, navigable, control, FL_WHEN_RELEASE_ALWAYS);
 	});
@@ -264,7 +284,7 @@ ViewDriver* fltk::create_button(BRect frame, bool navigable, const void* control
 	if (fltk::connect() != B_OK)
 		return nullptr;
 	return new FltkViewDriver(frame, [navigable, control](int width, int height) {
-		return make_control(new DropsToWindow<Fl_Button>(0, 0, width, height), navigable, control,
-			FL_WHEN_RELEASE);
+		return make_control(new DropsToWindow<KeyboardButton<Fl_Button>>(0, 0, width, height),
+			navigable, control, FL_WHEN_RELEASE);
 	});
 }

@@ -32,6 +32,7 @@ public:
 	void PlaceIn(Fl_Group* parent, FltkViewDriver* before);
 
 private:
+	// In the parent, in pixels.
 	int fLeft;
 	int fTop;
 	Fl_Widget* fWidget;

@@ -8,6 +8,7 @@
 #include "DisplayThread.h"
 #include "FltkViewDriver.h"
 #include "FltkWindow.h"
+#include "PixelScale.h"
 
 #include <FL/Fl.H>
 
@@ -72,7 +73,7 @@ FltkWindowDriver::FltkWindowDriver(BWindow* target, BRect frame, const char* tit
 void FltkWindowDriver::MoveTo(BPoint leftTop)
 {
 	DisplayThread::Post([this, leftTop] {
-		fWindow->position(static_cast<int>(leftTop.x), static_cast<int>(leftTop.y));
+		fWindow->position(PixelScale::Pixels(leftTop.x), PixelScale::Pixels(leftTop.y));
 		_UpdateMapping();
 	});
 }

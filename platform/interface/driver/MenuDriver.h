@@ -13,14 +13,16 @@
 
 struct MenuEntry {
 	std::string label;
-	bool marked;
+	bool marked;  // shows a mark; no other entry does
 	char shortcut;  // 0 for none
 	uint32 modifiers;
 };
 
 class MenuDriver {
 public:
-	// The index of the chosen entry, or -1: closed without a choice, no
-	// display, or called on the display thread.
-	static int32 Go(const std::vector<MenuEntry>& entries, BPoint where, bool radioMode);
+	// Opens the entries with the menu's left-top corner at `where` (screen
+	// units, PixelScale.h), moved in from the screen's edges where it would
+	// stick out. The index of the chosen entry, or -1: closed without a
+	// choice, no display, or called on the display thread.
+	static int32 Go(const std::vector<MenuEntry>& entries, BPoint where);
 };
