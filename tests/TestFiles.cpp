@@ -155,11 +155,12 @@ void CopyPrograms(const std::string& prefix, const std::vector<std::string>& pro
 	const std::string helpers = prefix + "/" TEST_PRIVATE_DIR "/";
 	fs::create_directories(bin);
 	fs::create_directories(helpers);
+	// A helper is one the build's helpers' directory holds.
 	for (const std::string& program : programs) {
-		if (fs::exists(TEST_BIN_DIR "/" + program))
-			fs::copy_file(TEST_BIN_DIR "/" + program, bin + program);
-		else
+		if (fs::exists(TEST_HELPER_DIR "/" + program))
 			fs::copy_file(TEST_HELPER_DIR "/" + program, helpers + program);
+		else
+			fs::copy_file(TEST_BIN_DIR "/" + program, bin + program);
 	}
 	fs::copy_file(TEST_HELPER_DIR "/libtailwright-platform.so",
 		helpers + "libtailwright-platform.so");
