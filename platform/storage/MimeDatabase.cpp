@@ -308,6 +308,25 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 	return false;
 }
 
+// Whether a glob matches the whole leaf as fnmatch with FNM_PERIOD does;
+// most are "*.ext", told by their ending without fnmatch (a name that
+// begins with a dot matches no glob that begins with "*").
+static bool glob_matches(const Glob& glob, const std::string& leaf)
+{
+	std::string_view extension;
+	if (simple_extension(glob.pattern, &extension)) {
+		std::string_view name(leaf);
+		if (name.empty() || name[0] == '.' || name.size() < extension.size() + 1)
+			return false;
+		std::string_view ending = name.substr(name.size() - extension.size() - 1);
+		return ending[0] == '.' && (glob.caseSensitive ? ending.substr(1) == extension
+			: equals_ignoring_ascii_case(ending.substr(1), extension));
+	}
+	std::string pattern(glob.pattern);
+	int flags = glob.caseSensitive ? 0 : FNM_CASEFOLD;
+	return fnmatch(pattern.c_str(), leaf.c_str(), flags | FNM_PERIOD) == 0;
+}
+
 template<typename Consumer>
 void MimeDatabase::_ForEachGlob(Consumer consume)
 {
@@ -344,10 +363,9 @@ std::vector<MimeDatabase::NameMatch> MimeDatabase::TypesForName(const std::strin
 	};
 	std::vector<Weighed> found;
 	_ForEachGlob([&](const Glob& glob) {
-		std::string pattern(glob.pattern);
-		int flags = glob.caseSensitive ? 0 : FNM_CASEFOLD;
-		if (fnmatch(pattern.c_str(), leaf.c_str(), flags | FNM_PERIOD) != 0)
+		if (!glob_matches(glob, leaf))
 			return;
+		std::string pattern(glob.pattern);
 		for (const Weighed& present : found)
 			if (present.match.type == glob.type)
 				return;
