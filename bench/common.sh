@@ -30,9 +30,10 @@ need_tools()
 
 # The temporary directory of a run: bench_root NAME [keep] sets $root,
 # /tmp/tw-NAME.*, removed at the end unless "keep" is given, with
-# $root/runtime a private runtime directory, exported, so that the detection
-# service the programs start is the run's own; the end waits for that
-# service to end first. Sorting as in C.
+# $root/runtime a private runtime directory and $root/state a state
+# directory, exported, so that the detection service the programs start and
+# the journal they write are the run's own; the end waits for that service
+# to end first. Sorting as in C.
 bench_root()
 {
 	root=$(mktemp -d "/tmp/tw-$1.XXXXXX")
@@ -42,8 +43,9 @@ bench_root()
 		trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
 	fi
 	trap 'exit 1' INT TERM
-	mkdir -m 700 "$root/runtime"
-	export LC_ALL=C XDG_RUNTIME_DIR="$root/runtime"
+	mkdir -m 700 "$root/runtime" "$root/state"
+	# The run's own journal of renames, not the user's.
+	export LC_ALL=C XDG_RUNTIME_DIR="$root/runtime" XDG_STATE_HOME="$root/state"
 }
 
 # The start of a benchmark of the engine: bench_setup NAME BUILD_DIR PROGRAM...

@@ -20,6 +20,9 @@ static const mode_t kDirectoryMode = 0700;
 static const char* const kJournalName = "journal";
 static const char* const kWrittenName = "journal.new";
 static const char* const kLockName = "journal.lock";
+// The last job's number, so that a job need not read the journal through
+// for its own (a command line starts a job for every file).
+static const char* const kLastJobName = "journal.last-job";
 static const char* const kHeader = "tailwright-journal\t1\n";
 static const char* const kRenameRecord = "rename";
 static const char* const kUndoneRecord = "undone";
@@ -212,16 +215,33 @@ status_t RenameJournal::NextJob(int64* job)
 {
 	if (!fLocked)
 		return B_NOT_ALLOWED;
-	std::string content;
-	status_t status = _Read(&content);
-	if (status != B_OK)
-		return status;
 	int64 last = 0;
-	EachLine(content, [&last](std::string_view, int64 lineJob) {
-		last = std::max(last, lineJob);
-	});
+	if (!_ReadLastJob(&last)) {
+		// No record of it yet, or a torn one: the journal says.
+		std::string content;
+		status_t status = _Read(&content);
+		if (status != B_OK)
+			return status;
+		EachLine(content, [&last](std::string_view, int64 lineJob) {
+			last = std::max(last, lineJob);
+		});
+	}
 	*job = last + 1;
-	return B_OK;
+	BFile file(_Path(kLastJobName).String(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	char text[32];
+	int length = snprintf(text, sizeof(text), "%lld\n", static_cast<long long>(*job));
+	status_t status = file.InitCheck();
+	return status == B_OK ? file.WriteExactly(text, length) : status;
+}
+
+bool RenameJournal::_ReadLastJob(int64* last)
+{
+	BFile file(_Path(kLastJobName).String(), B_READ_ONLY);
+	char text[32];
+	ssize_t got = file.InitCheck() == B_OK ? file.Read(text, sizeof(text)) : -1;
+	if (got < 2 || text[got - 1] != '\n')
+		return false;
+	return Number(std::string_view(text, got - 1), last);
 }
 
 status_t RenameJournal::_Append(const BString& line, off_t* sizeAfter)

@@ -62,6 +62,8 @@ private:
 	status_t _FindDirectory();
 	BString _Path(const char* leaf) const;
 	status_t _Read(std::string* content);
+	// The last job's number as recorded beside the journal; false when none is.
+	bool _ReadLastJob(int64* last);
 	status_t _Append(const BString& line, off_t* sizeAfter);
 	status_t _Trim(int64 keptJob, off_t* sizeAfter);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +337,31 @@ TEST_F(UndoTest, JobsAtOnceGetNumbersOfTheirOwn)
 	ASSERT_EQ(directoriesOfJob.size(), static_cast<size_t>(kJobs));
 	for (int job = 1; job <= kJobs; job++)
 		EXPECT_EQ(directoriesOfJob[std::to_string(job)].size(), 1u) << "job " << job;
+}
+
+// A job's number follows the last one recorded beside the journal, or,
+// where that record is missing or torn, the highest in the journal.
+TEST_F(UndoTest, NumbersFollowTheLastJobWithoutReadingTheJournalThrough)
+{
+	const std::string lastJob = fState / "tailwright/journal.last-job";
+	const struct { const char* what; const char* record; const char* expected; } cases[] = {
+		{"the first job", nullptr, "1"},
+		{"the record", "41\n", "42"},
+		{"a torn record", "4", "43"},
+		{"no record", nullptr, "44"},
+	};
+	for (const auto& row : cases) {
+		SCOPED_TRACE(row.what);
+		if (row.record != nullptr)
+			WriteFile(lastJob, row.record);
+		else if (std::string(row.what) == "no record")
+			std::filesystem::remove(lastJob);
+		WriteFile(fFiles / "photo.jpeg", JpegBytes());
+		AddonHost({fFiles / "photo.jpeg"});
+		std::filesystem::remove(fFiles / "photo.jpg");
+		EXPECT_EQ(Records().back()[1], row.expected);
+		EXPECT_EQ(ReadFile(lastJob), std::string(row.expected) + "\n");
+	}
 }
 
 TEST_F(UndoTest, WithoutAJournalTheProgramsSayTheSame)
