@@ -171,3 +171,16 @@ end_detection_services()
 			|| echo "${me:-${0##*/}}: a detection service still runs in $1" >&2
 	done
 }
+
+# The ordinary ways of fixing extensions the benchmarks compare with, as
+# `sh -c` scripts run in the corpus' directory. The command line, a
+# process per file (the program named once as $1, so the loop costs what a
+# user's loop costs):
+command_line_loop='program=$1; for f in *; do "$program" style:add "$f"; done'
+# file(1)'s first extension and mv -n; "???" when it knows none:
+file_loop='for f in *; do
+	extension=$(file -b --extension -- "$f")
+	extension=${extension%%/*}
+	case $extension in "???"|"") continue ;; esac
+	[ "${f%.*}.$extension" = "$f" ] || mv -n -- "$f" "${f%.*}.$extension"
+done'

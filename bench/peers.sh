@@ -44,21 +44,13 @@ awk -F '\t' '$2 == "text" || $2 == "csrc" || $2 == "chdr" || $2 == "shell" { pri
 done
 rm -rf "$root/pool"
 
-file_loop='for f in *; do
-	extension=$(file -b --extension -- "$f")
-	extension=${extension%%/*}
-	case $extension in "???"|"") continue ;; esac
-	[ "${f%.*}.$extension" = "$f" ] || mv -n -- "$f" "${f%.*}.$extension"
-done'
-cli_loop='for f in *; do "$0" style:add "$f"; done'
-
 # timed RUNNER: the runner on the files of the current directory, timed;
 # prints its wall seconds.
 timed()
 {
 	case $1 in
 		job) measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$PWD"/* ;;
-		cli) measure sh -c "$cli_loop" "$build/bin/Tailwright" ;;
+		cli) measure sh -c "$command_line_loop" sh "$build/bin/Tailwright" ;;
 		loop) measure sh -c "$file_loop" ;;
 		exiftool) measure exiftool -q -q '-FileName<%f.$FileTypeExtension' . ;;
 		floor) measure "$build/bench/floor" "$PWD"/* ;;

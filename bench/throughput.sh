@@ -34,15 +34,6 @@ bench_setup throughput "${1:-build}" lib/tailwright/addon-host bin/Tailwright li
 need_tools file exiftool
 tab=$(printf '\t')
 
-# (b): the program named once, so the loop costs what a user's loop costs.
-command_line_loop='program=$1; for f in *; do "$program" style:add "$f"; done'
-# (c): the first of the extensions file lists; "???" when it knows none.
-file_loop='for f in *; do
-	extension=$(file -b --extension -- "$f")
-	extension=${extension%%/*}
-	case $extension in "???"|"") continue ;; esac
-	[ "${f%.*}.$extension" = "$f" ] || mv -n -- "$f" "${f%.*}.$extension"
-done'
 
 fresh_copy()
 {

@@ -23,24 +23,6 @@ namespace {
 
 const char* const kService = "org.freedesktop.Notifications";
 
-std::string ReadLine(int fd)
-{
-	std::string line;
-	auto deadline = std::chrono::steady_clock::now() + xsession::kWatchdog;
-	while (std::chrono::steady_clock::now() < deadline) {
-		pollfd wait = {fd, POLLIN, 0};
-		if (poll(&wait, 1, 100) <= 0)
-			continue;
-		char c;
-		if (read(fd, &c, 1) != 1)
-			break;
-		if (c == '\n')
-			return line;
-		line.push_back(c);
-	}
-	return std::string();
-}
-
 std::string ReadProc(pid_t pid, const char* what)
 {
 	std::string path = "/proc/" + std::to_string(pid) + "/" + what;
@@ -174,7 +156,7 @@ bool DesktopBus::Start(std::string* error, bool activatable)
 	fDaemon = xsession::spawn_daemon({"dbus-daemon", "--config-file=" + fDirectory + "/bus.conf",
 		"--nofork", "--print-address=" + std::to_string(fds[1])}, fds[1]);
 	close(fds[1]);
-	fAddress = fDaemon > 0 ? ReadLine(fds[0]) : std::string();
+	fAddress = fDaemon > 0 ? xsession::read_line(fds[0]) : std::string();
 	close(fds[0]);
 	if (fAddress.empty()) {
 		*error = "dbus-daemon did not start";

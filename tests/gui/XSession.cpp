@@ -107,24 +107,6 @@ int ignore_error(Display*, XErrorEvent*)
 	return 0;
 }
 
-std::string read_display_number(int fd)
-{
-	std::string number;
-	auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-	while (std::chrono::steady_clock::now() < deadline) {
-		pollfd wait = {fd, POLLIN, 0};
-		if (poll(&wait, 1, 100) <= 0)
-			continue;
-		char c;
-		if (read(fd, &c, 1) != 1)
-			break;
-		if (c == '\n')
-			return number;
-		number.push_back(c);
-	}
-	return std::string();
-}
-
 bool start_server(std::string* error)
 {
 	int fds[2];
@@ -136,7 +118,7 @@ bool start_server(std::string* error)
 		std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
 		"tcp"}, fds[1]);
 	close(fds[1]);
-	std::string number = gServer > 0 ? read_display_number(fds[0]) : std::string();
+	std::string number = gServer > 0 ? read_line(fds[0]) : std::string();
 	close(fds[0]);
 	if (number.empty()) {
 		*error = "Xvfb did not start";
@@ -214,6 +196,24 @@ pid_t spawn_daemon(const std::vector<std::string>& argv, int keptFd, int outputF
 void stop_daemon(pid_t* pid)
 {
 	stop(pid);
+}
+
+std::string read_line(int fd)
+{
+	std::string line;
+	auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+	while (std::chrono::steady_clock::now() < deadline) {
+		pollfd wait = {fd, POLLIN, 0};
+		if (poll(&wait, 1, 100) <= 0)
+			continue;
+		char c;
+		if (read(fd, &c, 1) != 1)
+			break;
+		if (c == '\n')
+			return line;
+		line.push_back(c);
+	}
+	return std::string();
 }
 
 bool xvfb_installed()

@@ -37,6 +37,9 @@ constexpr WindowId kNoWindow = 0;
 pid_t spawn_daemon(const std::vector<std::string>& argv, int keptFd = -1, int outputFd = -1);
 // Ends a daemon (SIGTERM) and waits for it; *pid is -1 afterwards.
 void stop_daemon(pid_t* pid);
+// One line a daemon writes on the descriptor, without its line break;
+// empty when none comes within the watchdog's time.
+std::string read_line(int fd);
 
 // Polls until `done` holds or the watchdog expires.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWatchdog);

@@ -7,28 +7,16 @@
 
 #include <InterfaceDefs.h>
 
+#include <LibraryBeside.h>
+
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
 
-// Beside this library, where the build and an installation put both.
-static std::string display_library_path()
-{
-	Dl_info info;
-	if (dladdr(reinterpret_cast<void*>(&display_drivers), &info) == 0
-		|| info.dli_fname == nullptr)
-		return DISPLAY_LIBRARY_NAME;
-	std::string path = info.dli_fname;
-	size_t slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return DISPLAY_LIBRARY_NAME;
-	return path.substr(0, slash + 1) + DISPLAY_LIBRARY_NAME;
-}
-
 static const DisplayDrivers* load_display_drivers()
 {
-	const std::string path = display_library_path();
+	const std::string path = library_beside_platform(DISPLAY_LIBRARY_NAME);
 	// Never closed: the display thread runs in it until the process ends.
 	void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	void* entry = library != nullptr ? dlsym(library, "tailwright_display_drivers") : nullptr;
