@@ -37,6 +37,14 @@ protected:
 		set_resources("Xft.foo:\tbar\nXft.dpi:\t" + std::to_string(dpi) + "\n");
 	}
 
+	// The program's window at 96 dpi times `scale`; kNoWindow when none shows.
+	WindowId OpenAtScale(int scale, std::unique_ptr<Program>* program)
+	{
+		SetDpi(96 * scale);
+		*program = StartWindow();
+		return MainWindow();
+	}
+
 	// The main window's place and the ink of a label, at `scale`.
 	struct Look {
 		Geometry placed;
@@ -70,9 +78,8 @@ TEST_F(ScaleTest, AtTwiceTheDpiTheWindowIsTwiceAsLargeAndSavesItsCornerInUnits)
 	Look looks[2];
 	for (int scale : {1, 2}) {
 		SCOPED_TRACE(scale);
-		SetDpi(96 * scale);
-		auto program = StartWindow();
-		WindowId window = MainWindow();
+		std::unique_ptr<Program> program;
+		WindowId window = OpenAtScale(scale, &program);
 		ASSERT_NE(window, kNoWindow);
 		looks[scale - 1] = LookAt(window, scale);
 		EXPECT_EQ(Close(window, program.get()), 0);
@@ -133,9 +140,8 @@ TEST_F(ScaleTest, TheAboutAlertIsTwiceAsLarge)
 	Geometry alerts[2];
 	for (int scale : {1, 2}) {
 		SCOPED_TRACE(scale);
-		SetDpi(96 * scale);
-		auto program = StartWindow();
-		WindowId window = MainWindow();
+		std::unique_ptr<Program> program;
+		WindowId window = OpenAtScale(scale, &program);
 		ASSERT_NE(window, kNoWindow);
 		ASSERT_EQ(click(geometry(window), kAboutButton, scale), 0);
 		WindowId alert = Alert(window);
