@@ -102,12 +102,31 @@ std::vector<pid_t> DetectorProcesses(const std::string& runtimeDirectory)
 	return processes;
 }
 
+// Its threads still alive besides the first; a killed process's first
+// thread is a zombie while the others are still on their way out, holding
+// the files they share (the service's socket and lock) open.
+static size_t other_threads(pid_t process)
+{
+	DIR* tasks = opendir(("/proc/" + std::to_string(process) + "/task").c_str());
+	if (tasks == nullptr)
+		return 0;
+	size_t count = 0;
+	while (dirent* entry = readdir(tasks)) {
+		if (entry->d_name[0] != '.' && std::stoi(entry->d_name) != process)
+			count++;
+	}
+	closedir(tasks);
+	return count;
+}
+
 bool HasEnded(pid_t process)
 {
 	std::string status = read_whole("/proc/" + std::to_string(process) + "/stat");
 	// The state follows the command name, which is in parentheses.
 	size_t close = status.rfind(')');
-	return close == std::string::npos || close + 2 >= status.size() || status[close + 2] == 'Z';
+	if (close == std::string::npos || close + 2 >= status.size())
+		return true;
+	return status[close + 2] == 'Z' && other_threads(process) == 0;
 }
 
 // The detectors found, each by its socket or its process; killed.
