@@ -436,13 +436,17 @@ TEST_F(DetectorTest, FailingSocketCallsOnlyMeanDetectingAlone)
 	EXPECT_EQ(environment.find("TAILWRIGHT_FAULTS"), std::string::npos);
 }
 
-// The threads of a process: the service's listening thread and its workers.
-static size_t thread_count(pid_t process)
+// The service's workers, told by name from its other threads (its
+// listening thread, and those a sanitizer's runtime starts).
+static size_t worker_count(pid_t process)
 {
 	size_t count = 0;
-	for (const auto& entry [[maybe_unused]] :
-		std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task"))
-		count++;
+	for (const auto& task :
+		std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+		std::string name;
+		std::getline(std::ifstream(task.path() / "comm"), name);
+		count += name == DetectorService::kWorkerName;
+	}
 	return count;
 }
 
@@ -465,7 +469,9 @@ TEST_F(DetectorTest, ManyClientsAtOnceAreBounded)
 		}
 	};
 	burst("served-");
-	EXPECT_LE(thread_count(service), DetectorService::kMaxWorkers + 1);
+	size_t workers = worker_count(service);
+	EXPECT_GE(workers, 1u);
+	EXPECT_LE(workers, DetectorService::kMaxWorkers);
 
 	// Stopped, with its backlog full: the clients beyond it are refused at
 	// once, those in it wait their patience out; all detect by themselves.

@@ -133,6 +133,7 @@ void* DetectorService::_WorkerEntry(void* service)
 
 void DetectorService::_Work()
 {
+	pthread_setname_np(pthread_self(), kWorkerName);
 	MagicDetector detector;
 	detector.Warm();
 	for (int connection; (connection = _NextConnection()) >= 0;) {

@@ -34,6 +34,8 @@ class DetectorService {
 public:
 	static constexpr std::chrono::seconds kIdleTime{3};
 	static constexpr size_t kMaxWorkers = 8;
+	// What a worker is called in /proc and by top -H.
+	static constexpr const char* kWorkerName = "detector worker";
 	static constexpr int kBacklog = 32;
 	// For the request, once connected.
 	static constexpr int kRequestPatience = 1000;  // milliseconds
