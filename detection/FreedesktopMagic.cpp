@@ -5,15 +5,13 @@
 #include <ByteOrder.h>
 #include <Message.h>
 #include <MimeType.h>
-#include <SystemCalls.h>
+#include <WholeFile.h>
 
 #include <expat.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
 
 // How the database's own sniffing ranks a matching root element.
 static constexpr int kRootPriority = 80;
@@ -24,19 +22,7 @@ static constexpr size_t kRootExtent = 16 * 1024;
 static std::string read_whole(const std::string& path)
 {
 	std::string content;
-	int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return content;
-	char buffer[16384];
-	while (true) {
-		ssize_t length = sys::read(fd, buffer, sizeof(buffer));
-		if (length < 0 && errno == EINTR)
-			continue;
-		if (length <= 0)
-			break;
-		content.append(buffer, length);
-	}
-	sys::close(fd);
+	read_whole_file(path, &content);
 	return content;
 }
 

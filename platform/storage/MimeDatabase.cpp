@@ -1,14 +1,12 @@
 #include <MimeDatabase.h>
 
-#include <SystemCalls.h>
+#include <WholeFile.h>
 
 #include <expat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <string_view>
 #include <unordered_set>
@@ -40,28 +38,6 @@ static std::vector<std::string> mime_directories()
 		list.remove_prefix(end + 1);
 	}
 	return directories;
-}
-
-// The whole content of a small file of the database.
-static status_t read_file(const std::string& path, std::string* content)
-{
-	int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return status_from_errno(errno);
-	status_t status = B_OK;
-	char buffer[16384];
-	while (true) {
-		ssize_t length = sys::read(fd, buffer, sizeof(buffer));
-		if (length < 0 && errno == EINTR)
-			continue;
-		if (length <= 0) {
-			status = length < 0 ? status_from_errno(errno) : B_OK;
-			break;
-		}
-		content->append(buffer, length);
-	}
-	sys::close(fd);
-	return status;
 }
 
 // Calls `consume` with each line of an index but comments, without its
@@ -218,7 +194,7 @@ static void XMLCALL type_file_end(void* data, const XML_Char*)
 static status_t read_type_file(const std::string& path, std::vector<std::string>* extensions)
 {
 	std::string content;
-	status_t status = read_file(path, &content);
+	status_t status = read_whole_file(path, &content);
 	if (status == B_NOT_A_DIRECTORY || status == B_IS_A_DIRECTORY
 		|| status == B_PERMISSION_DENIED) {
 		return B_ENTRY_NOT_FOUND;
@@ -409,7 +385,7 @@ void MimeDatabase::_ReadIndex(const char* leaf, std::vector<std::string>* files)
 	// be read of it.
 	for (const std::string& directory : fDirectories) {
 		std::string content;
-		if (read_file(directory + "/" + leaf, &content) != B_OK)
+		if (read_whole_file(directory + "/" + leaf, &content) != B_OK)
 			content.clear();
 		files->push_back(std::move(content));
 	}
