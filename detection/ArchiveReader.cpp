@@ -15,17 +15,14 @@ static constexpr int kMemberLimit = 20000;
 static la_ssize_t read_source(struct archive*, void* data, const void** buffer)
 {
 	auto* source = static_cast<ArchiveReader::Source*>(data);
-	while (true) {
-		ssize_t got = sys::pread(source->fd, source->buffer, sizeof(source->buffer),
-			source->position);
-		if (got < 0 && errno == EINTR)
-			continue;
-		if (got < 0)
-			return -1;
-		source->position += got;
-		*buffer = source->buffer;
-		return got;
-	}
+	ssize_t got = sys::retried([=] {
+		return sys::pread(source->fd, source->buffer, sizeof(source->buffer), source->position);
+	});
+	if (got < 0)
+		return -1;
+	source->position += got;
+	*buffer = source->buffer;
+	return got;
 }
 
 static la_int64_t seek_source(struct archive*, void* data, la_int64_t offset, int whence)

@@ -37,9 +37,8 @@ void ContentWindow::_ReadTo(size_t length)
 	size_t filled = fBytes.size();
 	fBytes.resize(wanted);
 	while (filled < wanted) {
-		ssize_t got = sys::pread(fFd, fBytes.data() + filled, wanted - filled, filled);
-		if (got < 0 && errno == EINTR)
-			continue;
+		ssize_t got = sys::retried(
+			[&] { return sys::pread(fFd, fBytes.data() + filled, wanted - filled, filled); });
 		if (got <= 0) {
 			fAtEnd = true;
 			fFailed = got < 0;

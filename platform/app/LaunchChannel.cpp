@@ -228,10 +228,7 @@ status_t LaunchChannel::_HandOver(const BMessage& launch) const
 	if (sys::shutdown(connection.fd, SHUT_WR) != 0)
 		return last_error();
 	char answer = 0;
-	ssize_t received;
-	do
-		received = sys::recv(connection.fd, &answer, 1, 0);
-	while (received < 0 && errno == EINTR);
+	ssize_t received = sys::retried([&] { return sys::recv(connection.fd, &answer, 1, 0); });
 	if (received < 0)
 		return last_error();
 	return received == 1 && answer == kTaken ? B_OK : B_BAD_REPLY;

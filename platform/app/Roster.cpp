@@ -58,8 +58,7 @@ static status_t command_line(const char* program, const BMessage* message,
 static status_t reap_child(void* pid)
 {
 	pid_t child = static_cast<pid_t>(reinterpret_cast<intptr_t>(pid));
-	while (sys::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-	}
+	sys::retried([=] { return sys::waitpid(child, nullptr, 0); });
 	return B_OK;
 }
 

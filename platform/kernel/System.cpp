@@ -180,9 +180,7 @@ int run_shell(const char* command, char* const envp[])
 	posix_spawnattr_destroy(&attributes);
 	int status = W_EXITCODE(127, 0);
 	if (error == 0) {
-		pid_t ended;
-		while ((ended = sys::waitpid(shell, &status, 0)) < 0 && errno == EINTR) {
-		}
+		pid_t ended = sys::retried([&] { return sys::waitpid(shell, &status, 0); });
 		if (ended != shell)
 			status = -1;
 	}

@@ -161,9 +161,7 @@ template<typename Change> status_t AttributeStore::_Change(Change change)
 	int lock = sys::open((place.directory + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 	if (lock < 0)
 		return status_from_errno(errno);
-	int locked;
-	while ((locked = sys::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
-	}
+	int locked = sys::retried([=] { return sys::flock(lock, LOCK_EX); });
 	BMessage attributes;
 	if (locked != 0)
 		status = status_from_errno(errno);

@@ -163,10 +163,7 @@ status_t BFile::GetSize(off_t* size) const
 template<typename Transfer>
 static ssize_t transferred(Transfer transfer)
 {
-	ssize_t moved;
-	do
-		moved = transfer();
-	while (moved < 0 && errno == EINTR);
+	ssize_t moved = sys::retried(transfer);
 	return moved >= 0 ? moved : status_from_errno(errno);
 }
 

@@ -13,6 +13,7 @@
 // all threads.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <poll.h>
 #include <spawn.h>
@@ -131,5 +132,16 @@ int setsockopt(int fd, int level, int name, const void* value, socklen_t length)
 int poll(struct pollfd* fds, nfds_t count, int timeout);
 int eventfd(unsigned int initial, int flags);
 int socketpair(int domain, int type, int protocol, int fds[2]);
+
+// A call again for as long as a signal interrupts it; its last result.
+template<typename Call>
+auto retried(Call call)
+{
+	decltype(call()) result;
+	do
+		result = call();
+	while (result < 0 && errno == EINTR);
+	return result;
+}
 
 }  // namespace sys

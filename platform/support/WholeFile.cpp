@@ -14,9 +14,7 @@ status_t read_whole_file(const std::string& path, std::string* content)
 	status_t status = B_OK;
 	char buffer[16384];
 	while (true) {
-		ssize_t length = sys::read(fd, buffer, sizeof(buffer));
-		if (length < 0 && errno == EINTR)
-			continue;
+		ssize_t length = sys::retried([&] { return sys::read(fd, buffer, sizeof(buffer)); });
 		if (length <= 0) {
 			status = length < 0 ? status_from_errno(errno) : B_OK;
 			break;

@@ -15,25 +15,14 @@ static const char kCannotTell = 'F';
 // as such and all of them are closed.
 static const size_t kMaxDescriptors = 4;
 
-// A call on the socket, again for as long as a signal interrupts it.
-template<typename Call>
-static ssize_t retried(Call call)
-{
-	ssize_t result;
-	do
-		result = call();
-	while (result < 0 && errno == EINTR);
-	return result;
-}
-
 static ssize_t send_message(int socket, const msghdr* message)
 {
-	return retried([=] { return sys::sendmsg(socket, message, MSG_NOSIGNAL | MSG_DONTWAIT); });
+	return sys::retried([=] { return sys::sendmsg(socket, message, MSG_NOSIGNAL | MSG_DONTWAIT); });
 }
 
 static ssize_t receive_message(int socket, msghdr* message, int flags)
 {
-	return retried([=] { return sys::recvmsg(socket, message, MSG_DONTWAIT | flags); });
+	return sys::retried([=] { return sys::recvmsg(socket, message, MSG_DONTWAIT | flags); });
 }
 
 status_t DetectorProtocol::SendRequest(int socket, int fd)
@@ -150,7 +139,7 @@ status_t DetectorProtocol::SendAnswer(int socket, const std::string* type)
 status_t DetectorProtocol::WaitReadable(int socket, int milliseconds)
 {
 	pollfd watched = {socket, POLLIN, 0};
-	int ready = retried([&] { return poll(&watched, 1, milliseconds); });
+	int ready = sys::retried([&] { return poll(&watched, 1, milliseconds); });
 	if (ready < 0)
 		return status_from_errno(errno);
 	return ready == 0 ? B_TIMED_OUT : B_OK;
