@@ -200,7 +200,11 @@ TEST_F(CommandLineTest, OnlyTheWindowLoadsTheDisplayLibrary)
 	EXPECT_EQ(job.err.find("libtailwright-display"), std::string::npos) << job.err;
 	EXPECT_EQ(job.err.find("libfltk"), std::string::npos) << job.err;
 
-	ProgramRun window = RunProgram({TEST_BIN_DIR "/Tailwright"}, traced);
+	// A runtime directory of its own: another test's window would take this
+	// launch over.
+	std::vector<std::string> alone = traced;
+	alone.push_back("XDG_RUNTIME_DIR=" + fSettings.Path());
+	ProgramRun window = RunProgram({TEST_BIN_DIR "/Tailwright"}, alone);
 	EXPECT_NE(window.err.find("libtailwright-display"), std::string::npos) << window.err;
 	EXPECT_NE(window.err.find("no X display"), std::string::npos) << window.err;
 }
