@@ -86,15 +86,8 @@ static bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
 	return true;
 }
 
-struct Glob {
-	int weight = 0;
-	std::string_view type;
-	std::string_view pattern;
-	bool caseSensitive = false;
-};
-
 // globs2 lines are "weight:type:glob" with optional ":flags" after.
-static bool split_glob(std::string_view line, Glob* glob)
+bool MimeDatabase::_SplitGlob(std::string_view line, Glob* glob)
 {
 	std::string_view weight, rest, flags;
 	if (!split(line, ':', &weight, &rest) || !split(rest, ':', &glob->type, &glob->pattern))
@@ -102,19 +95,9 @@ static bool split_glob(std::string_view line, Glob* glob)
 	split(glob->pattern, ':', &glob->pattern, &flags);
 	glob->weight = atoi(std::string(weight).c_str());
 	glob->caseSensitive = flags.find("cs") != std::string_view::npos;
+	if (!simple_extension(glob->pattern, &glob->extension))
+		glob->extension = {};
 	return true;
-}
-
-// Whether a globs2 file lists `type`, with or without a simple glob.
-static bool lists_type(std::string_view globs, std::string_view type)
-{
-	bool found = false;
-	for_each_line(globs, [&](std::string_view line) {
-		Glob glob;
-		found = split_glob(line, &glob) && glob.type == type;
-		return !found;
-	});
-	return found;
 }
 
 static bool starts_with(const std::string& text, std::string_view prefix)
@@ -233,23 +216,47 @@ MimeDatabase::MimeDatabase()
 // What the first directory that knows a type says of it stands, in each
 // index: the others' lines on it do not count.
 
+// The pairs of `table` with `key`, in their order.
+std::pair<MimeDatabase::PairTable::const_iterator, MimeDatabase::PairTable::const_iterator>
+MimeDatabase::_PairsWith(const PairTable& table, std::string_view key)
+{
+	auto first = std::lower_bound(table.begin(), table.end(), key,
+		[](const Pair& pair, std::string_view wanted) { return pair.key < wanted; });
+	auto last = first;
+	while (last != table.end() && last->key == key)
+		++last;
+	return {first, last};
+}
+
+MimeDatabase::PairTable MimeDatabase::_Pairs(const std::vector<std::string>& files,
+	bool valueFirst)
+{
+	PairTable table;
+	for (size_t directory = 0; directory < files.size(); directory++) {
+		for_each_line(files[directory], [&](std::string_view line) {
+			std::string_view first, rest;
+			if (split(line, ' ', &first, &rest))
+				table.push_back(valueFirst ? Pair{rest, first, directory}
+					: Pair{first, rest, directory});
+			return true;
+		});
+	}
+	std::stable_sort(table.begin(), table.end(),
+		[](const Pair& a, const Pair& b) { return a.key < b.key; });
+	return table;
+}
+
 std::string MimeDatabase::CanonicalType(const std::string& type)
 {
-	std::call_once(fAliasesLoaded, &MimeDatabase::_ReadIndex, this, "aliases", &fAliases);
-	std::string canonical = type;
-	for (const std::string& aliases : fAliases) {
-		bool found = false;
-		for_each_line(aliases, [&](std::string_view line) {
-			std::string_view alias, name;
-			found = split(line, ' ', &alias, &name) && alias == type;
-			if (found)
-				canonical = name;
-			return !found;
-		});
-		if (found)
-			break;
-	}
-	return canonical;
+	std::call_once(fAliasesLoaded, &MimeDatabase::_LoadAliases, this);
+	auto [first, last] = _PairsWith(fCanonical, type);
+	return first != last ? std::string(first->value) : type;
+}
+
+void MimeDatabase::_LoadAliases()
+{
+	_ReadIndex("aliases", &fAliases);
+	fCanonical = _Pairs(fAliases, false);
 }
 
 status_t MimeDatabase::GetExtensions(const std::string& type,
@@ -287,11 +294,11 @@ bool MimeDatabase::IsSubclassOf(const std::string& type, const std::string& pare
 // Whether a glob matches the whole leaf as fnmatch with FNM_PERIOD does;
 // most are "*.ext", told by their ending without fnmatch (a name that
 // begins with a dot matches no glob that begins with "*").
-static bool glob_matches(const Glob& glob, const std::string& leaf)
+bool MimeDatabase::_Matches(const Glob& glob, const std::string& leaf)
 {
-	std::string_view extension;
-	if (simple_extension(glob.pattern, &extension)) {
+	if (!glob.extension.empty()) {
 		std::string_view name(leaf);
+		std::string_view extension = glob.extension;
 		if (name.empty() || name[0] == '.' || name.size() < extension.size() + 1)
 			return false;
 		std::string_view ending = name.substr(name.size() - extension.size() - 1);
@@ -303,31 +310,44 @@ static bool glob_matches(const Glob& glob, const std::string& leaf)
 	return fnmatch(pattern.c_str(), leaf.c_str(), flags | FNM_PERIOD) == 0;
 }
 
-template<typename Consumer>
-void MimeDatabase::_ForEachGlob(Consumer consume)
+void MimeDatabase::_LoadGlobs()
 {
-	std::call_once(fGlobsLoaded, &MimeDatabase::_ReadIndex, this, "globs2", &fGlobs);
-	for (size_t directory = 0; directory < fGlobs.size(); directory++) {
-		for_each_line(fGlobs[directory], [&](std::string_view line) {
+	_ReadIndex("globs2", &fGlobFiles);
+	size_t lines = 0;
+	size_t lastFile = 0;
+	for (size_t file = 0; file < fGlobFiles.size(); file++) {
+		lines += std::count(fGlobFiles[file].begin(), fGlobFiles[file].end(), '\n');
+		if (!fGlobFiles[file].empty())
+			lastFile = file;
+	}
+	fGlobs.reserve(lines);
+	// The types each directory lists, for the directories after it; most
+	// databases have one globs file, which needs none of this.
+	std::unordered_set<std::string_view> listedEarlier;
+	for (size_t file = 0; file < fGlobFiles.size(); file++) {
+		std::vector<std::string_view> listedHere;
+		for_each_line(fGlobFiles[file], [&](std::string_view line) {
 			Glob glob;
-			if (split_glob(line, &glob)
-				&& std::none_of(fGlobs.begin(), fGlobs.begin() + directory,
-					[&](const std::string& earlier) { return lists_type(earlier, glob.type); })) {
-				consume(glob);
-			}
+			if (!_SplitGlob(line, &glob))
+				return true;
+			if (file < lastFile)
+				listedHere.push_back(glob.type);
+			if (listedEarlier.count(glob.type) == 0)
+				fGlobs.push_back(glob);
 			return true;
 		});
+		listedEarlier.insert(listedHere.begin(), listedHere.end());
 	}
 }
 
 std::vector<std::string> MimeDatabase::TypesForExtension(const std::string& extension)
 {
+	std::call_once(fGlobsLoaded, &MimeDatabase::_LoadGlobs, this);
 	std::vector<std::string> types;
-	_ForEachGlob([&](const Glob& glob) {
-		std::string_view listed;
-		if (simple_extension(glob.pattern, &listed) && equals_ignoring_ascii_case(listed, extension))
+	for (const Glob& glob : fGlobs) {
+		if (!glob.extension.empty() && equals_ignoring_ascii_case(glob.extension, extension))
 			add_once(&types, std::string(glob.type));
-	});
+	}
 	return types;
 }
 
@@ -337,16 +357,16 @@ std::vector<MimeDatabase::NameMatch> MimeDatabase::TypesForName(const std::strin
 		int weight;
 		NameMatch match;
 	};
+	std::call_once(fGlobsLoaded, &MimeDatabase::_LoadGlobs, this);
 	std::vector<Weighed> found;
-	_ForEachGlob([&](const Glob& glob) {
-		if (!glob_matches(glob, leaf))
-			return;
-		std::string pattern(glob.pattern);
-		for (const Weighed& present : found)
-			if (present.match.type == glob.type)
-				return;
-		found.push_back({glob.weight, {std::string(glob.type), pattern}});
-	});
+	for (const Glob& glob : fGlobs) {
+		if (!_Matches(glob, leaf))
+			continue;
+		bool present = std::any_of(found.begin(), found.end(),
+			[&](const Weighed& earlier) { return earlier.match.type == glob.type; });
+		if (!present)
+			found.push_back({glob.weight, {std::string(glob.type), std::string(glob.pattern)}});
+	}
 	std::stable_sort(found.begin(), found.end(), [](const Weighed& a, const Weighed& b) {
 		if (a.weight != b.weight)
 			return a.weight > b.weight;
@@ -391,33 +411,31 @@ void MimeDatabase::_ReadIndex(const char* leaf, std::vector<std::string>* files)
 	}
 }
 
+void MimeDatabase::_LoadSubclasses()
+{
+	_ReadIndex("subclasses", &fSubclasses);
+	fParents = _Pairs(fSubclasses, false);
+	fChildren = _Pairs(fSubclasses, true);
+}
+
+// A type's parents are those of the first directory that lists any.
 std::vector<std::string> MimeDatabase::ParentsOf(const std::string& type)
 {
-	return _Subclassing(type, true);
+	std::call_once(fSubclassesLoaded, &MimeDatabase::_LoadSubclasses, this);
+	auto [first, last] = _PairsWith(fParents, CanonicalType(type));
+	std::vector<std::string> parents;
+	for (auto pair = first; pair != last && pair->directory == first->directory; ++pair)
+		add_once(&parents, std::string(pair->value));
+	return parents;
 }
 
+// A type's children come from every directory.
 std::vector<std::string> MimeDatabase::ChildrenOf(const std::string& type)
 {
-	return _Subclassing(type, false);
-}
-
-// A type's parents are those of the first directory that lists any; its
-// children come from every directory.
-std::vector<std::string> MimeDatabase::_Subclassing(const std::string& name, bool parents)
-{
-	const std::string type = CanonicalType(name);
-	std::call_once(fSubclassesLoaded, &MimeDatabase::_ReadIndex, this, "subclasses",
-		&fSubclasses);
-	std::vector<std::string> found;
-	for (const std::string& subclasses : fSubclasses) {
-		for_each_line(subclasses, [&](std::string_view line) {
-			std::string_view child, parent;
-			if (split(line, ' ', &child, &parent) && (parents ? child : parent) == type)
-				add_once(&found, std::string(parents ? parent : child));
-			return true;
-		});
-		if (parents && !found.empty())
-			break;
-	}
-	return found;
+	std::call_once(fSubclassesLoaded, &MimeDatabase::_LoadSubclasses, this);
+	auto [first, last] = _PairsWith(fChildren, CanonicalType(type));
+	std::vector<std::string> children;
+	for (auto pair = first; pair != last; ++pair)
+		add_once(&children, std::string(pair->value));
+	return children;
 }

@@ -6,15 +6,16 @@
 // knows something wins, so a user's own directory overrides the system's.
 //
 // One instance per process. Each index file (aliases, subclasses, globs2) is
-// read once, on first need, so a caller that only resolves aliases never reads
-// the globs. A type's own file is read once and kept. Every member may be
-// called from any thread.
+// read once, on first need, and made into the table its lookups use, so a
+// caller that only resolves aliases never reads the globs. A type's own file
+// is read once and kept. Every member may be called from any thread.
 #pragma once
 
 #include <SupportDefs.h>
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,31 +65,56 @@ private:
 		status_t status;
 		std::vector<std::string> extensions;
 	};
+	// A glob of globs2, as the file says it.
+	struct Glob {
+		int weight = 0;
+		std::string_view type;
+		std::string_view pattern;
+		std::string_view extension;  // of a "*.ext" glob without wildcards, else empty
+		bool caseSensitive = false;
+	};
+	// A line "key value" of aliases or subclasses, and the directory whose
+	// file has it.
+	struct Pair {
+		std::string_view key;
+		std::string_view value;
+		size_t directory;
+	};
+	// Equal keys keep the order of the directories and of their lines.
+	typedef std::vector<Pair> PairTable;
 
 	MimeDatabase();
 
 	TypeInfo _TypeInfo(const std::string& type);
-	// Calls `consume` with each glob of globs2 whose type no earlier
-	// directory lists.
-	template<typename Consumer>
-	void _ForEachGlob(Consumer consume);
 	void _ReadIndex(const char* leaf, std::vector<std::string>* files);
-	// The direct parents of `type`, or its direct children.
-	std::vector<std::string> _Subclassing(const std::string& type, bool parents);
+	void _LoadAliases();
+	void _LoadSubclasses();
+	void _LoadGlobs();
+	static PairTable _Pairs(const std::vector<std::string>& files, bool valueFirst);
+	static std::pair<PairTable::const_iterator, PairTable::const_iterator> _PairsWith(
+		const PairTable& table, std::string_view key);
+	static bool _SplitGlob(std::string_view line, Glob* glob);
+	static bool _Matches(const Glob& glob, const std::string& leaf);
 
 	std::vector<std::string> fDirectories;
 
 	// Each index file as read, one per directory in order (empty where a
-	// directory has none). A few hundred to a thousand short lines each:
-	// reading one through is quicker than building a table of it, which a
-	// process that asks once or twice (mimeset, a command line) would pay
-	// for every time.
+	// directory has none), and its table, which points into that text: a job
+	// asks the indexes for every file it corrects. The tables are sorted
+	// arrays, made without an allocation a line, so that a process that asks
+	// once or twice (mimeset, a command line) pays little more than one
+	// reading through.
 	std::once_flag fAliasesLoaded;
 	std::vector<std::string> fAliases;
+	PairTable fCanonical;  // by alias
 	std::once_flag fSubclassesLoaded;
 	std::vector<std::string> fSubclasses;
+	PairTable fParents;  // by child
+	PairTable fChildren;  // by parent
 	std::once_flag fGlobsLoaded;
-	std::vector<std::string> fGlobs;
+	std::vector<std::string> fGlobFiles;
+	// In file order; only those whose type no earlier directory lists.
+	std::vector<Glob> fGlobs;
 
 	// Only types that some directory has a file for are kept, so this stays
 	// as small as the database.
