@@ -232,6 +232,10 @@ MimeDatabase::PairTable MimeDatabase::_Pairs(const std::vector<std::string>& fil
 	bool valueFirst)
 {
 	PairTable table;
+	size_t lines = 0;
+	for (const std::string& file : files)
+		lines += std::count(file.begin(), file.end(), '\n') + 1;
+	table.reserve(lines);
 	for (size_t directory = 0; directory < files.size(); directory++) {
 		for_each_line(files[directory], [&](std::string_view line) {
 			std::string_view first, rest;
