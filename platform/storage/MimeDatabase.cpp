@@ -419,7 +419,6 @@ void MimeDatabase::_LoadSubclasses()
 {
 	_ReadIndex("subclasses", &fSubclasses);
 	fParents = _Pairs(fSubclasses, false);
-	fChildren = _Pairs(fSubclasses, true);
 }
 
 // A type's parents are those of the first directory that lists any.
@@ -436,7 +435,11 @@ std::vector<std::string> MimeDatabase::ParentsOf(const std::string& type)
 // A type's children come from every directory.
 std::vector<std::string> MimeDatabase::ChildrenOf(const std::string& type)
 {
-	std::call_once(fSubclassesLoaded, &MimeDatabase::_LoadSubclasses, this);
+	// Seldom asked for: made apart from the parents' table.
+	std::call_once(fChildrenLoaded, [this] {
+		std::call_once(fSubclassesLoaded, &MimeDatabase::_LoadSubclasses, this);
+		fChildren = _Pairs(fSubclasses, true);
+	});
 	auto [first, last] = _PairsWith(fChildren, CanonicalType(type));
 	std::vector<std::string> children;
 	for (auto pair = first; pair != last; ++pair)

@@ -110,6 +110,7 @@ private:
 	std::once_flag fSubclassesLoaded;
 	std::vector<std::string> fSubclasses;
 	PairTable fParents;  // by child
+	std::once_flag fChildrenLoaded;
 	PairTable fChildren;  // by parent
 	std::once_flag fGlobsLoaded;
 	std::vector<std::string> fGlobFiles;
