@@ -200,13 +200,15 @@ TEST_F(DetectorTest, StartsOnDemandDetachedAndEndsWhenIdle)
 		EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(service) + "/fd/"
 			+ std::to_string(stream)), "/dev/null");
 	}
-	// Its own: the lock, sockets, the text its workers warm up on.
+	// Its own: the lock, sockets, the text its workers warm up on, the sets
+	// they wait on.
 	for (const auto& entry : std::filesystem::directory_iterator(
 			"/proc/" + std::to_string(service) + "/fd")) {
 		std::error_code gone;
 		std::string target = std::filesystem::read_symlink(entry.path(), gone);
 		EXPECT_TRUE(gone || target == "/dev/null" || target.starts_with("socket:")
-			|| target.starts_with("/memfd:warm-up") || target.starts_with(fRuntime.Path()))
+			|| target.starts_with("/memfd:warm-up") || target == "anon_inode:[eventpoll]"
+			|| target.starts_with(fRuntime.Path()))
 			<< target;
 	}
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ DetectorService::DetectorService()
 	fLockFd(-1),
 	fListenFd(-1),
 	fBusy(0),
+	fAwaitingQuiet(false),
 	fLastDone(Clock::now()),
 	fEnding(false)
 {
@@ -107,10 +109,13 @@ void DetectorService::Run()
 void DetectorService::_WaitUntilIdle(std::unique_lock<std::mutex>& lock)
 {
 	while (fBusy > 0 || Clock::now() - fLastDone < kIdleTime) {
-		if (fBusy > 0)
+		if (fBusy > 0) {
+			fAwaitingQuiet = true;
 			fChanged.wait(lock);
-		else
+			fAwaitingQuiet = false;
+		} else {
 			fChanged.wait_until(lock, fLastDone + kIdleTime);
+		}
 	}
 }
 
@@ -131,22 +136,50 @@ void* DetectorService::_WorkerEntry(void* service)
 	return nullptr;
 }
 
+// A connection wakes one waiting worker, not all of them: each waits on an
+// epoll set of its own that holds the listening socket exclusively. Without
+// one it waits in poll, as all would.
+static int exclusive_wakeup(int listenFd)
+{
+	int wakeup = epoll_create1(EPOLL_CLOEXEC);
+	epoll_event event = {};
+	event.events = EPOLLIN | EPOLLEXCLUSIVE;
+	if (wakeup >= 0 && epoll_ctl(wakeup, EPOLL_CTL_ADD, listenFd, &event) != 0) {
+		close(wakeup);
+		wakeup = -1;
+	}
+	return wakeup;
+}
+
+// Until a connection may have come, for a tick at most.
+static void wait_for_connection(int listenFd, int wakeup)
+{
+	epoll_event event;
+	if (wakeup >= 0)
+		epoll_wait(wakeup, &event, 1, kWorkerTick);
+	else
+		DetectorProtocol::WaitReadable(listenFd, kWorkerTick);
+}
+
 void DetectorService::_Work()
 {
 	pthread_setname_np(pthread_self(), kWorkerName);
 	MagicDetector detector;
 	detector.Warm();
-	for (int connection; (connection = _NextConnection()) >= 0;) {
+	int wakeup = exclusive_wakeup(fListenFd);
+	for (int connection; (connection = _NextConnection(wakeup)) >= 0;) {
 		_Took();
 		if (peer_is_our_user(connection))
 			_Answer(connection, &detector);
 		close(connection);
 		_Done();
 	}
+	if (wakeup >= 0)
+		close(wakeup);
 }
 
 // The next connection; -1 once the service ends and the backlog is empty.
-int DetectorService::_NextConnection()
+int DetectorService::_NextConnection(int wakeup)
 {
 	while (true) {
 		int connection = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -161,7 +194,7 @@ int DetectorService::_NextConnection()
 				return -1;
 		}
 		if (error == EAGAIN)
-			DetectorProtocol::WaitReadable(fListenFd, kWorkerTick);
+			wait_for_connection(fListenFd, wakeup);
 		else
 			usleep(kWorkerTick * 1000);  // out of descriptors, say: do not spin
 	}
@@ -177,14 +210,19 @@ void DetectorService::_Took()
 		_AddWorker();
 }
 
+// The watching thread is woken only when it waits for the last request to
+// end; while idle it wakes by itself when its time is up, and looks again.
 void DetectorService::_Done()
 {
+	bool awaited;
 	{
 		std::lock_guard<std::mutex> lock(fLock);
 		fBusy--;
 		fLastDone = Clock::now();
+		awaited = fBusy == 0 && fAwaitingQuiet;
 	}
-	fChanged.notify_all();
+	if (awaited)
+		fChanged.notify_all();
 }
 
 // A malformed request, or none in time, is not answered.

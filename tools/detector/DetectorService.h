@@ -56,7 +56,7 @@ private:
 	status_t _AddWorker();
 	static void* _WorkerEntry(void* service);
 	void _Work();
-	int _NextConnection();
+	int _NextConnection(int wakeup);
 	void _Took();
 	void _Done();
 	void _Answer(int connection, MagicDetector* detector);
@@ -69,6 +69,7 @@ private:
 	std::condition_variable fChanged;
 	std::vector<pthread_t> fWorkers;
 	size_t fBusy;
+	bool fAwaitingQuiet;
 	Clock::time_point fLastDone;
 	bool fEnding;
 };

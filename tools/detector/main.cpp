@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/stat.h>
 
 int main(int argc, char**)
@@ -19,6 +20,10 @@ int main(int argc, char**)
 	}
 	umask(077);
 	signal(SIGPIPE, SIG_IGN);
+	// The workers share one heap: in an arena of its own each worker's
+	// heap grew and shrank page by page with every file libmagic read
+	// (a dozen mprotect calls a request).
+	mallopt(M_ARENA_MAX, 1);
 
 	DetectorService service;
 	status_t status = service.Open();
