@@ -6,7 +6,8 @@
 // socket found there by the next service is known to be stale and replaced,
 // and of two services started at once the one that does not get the lock
 // ends. Up to kMaxWorkers workers, each with its own libmagic cookie (a
-// cookie is not thread-safe), accept connections themselves, so that a
+// cookie is not thread-safe), accept connections themselves, each waiting
+// on an epoll set of its own that holds the socket exclusively, so that a
 // request wakes one thread: a worker checks that the peer runs as this user,
 // takes one request (DetectorProtocol.h) and answers it. A worker that takes
 // a connection while no other waits starts another, up to the bound; beyond
