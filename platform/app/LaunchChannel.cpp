@@ -59,22 +59,6 @@ static std::string sanitised(const char* signature)
 	return name;
 }
 
-static status_t send_all(int socket, const void* data, size_t size)
-{
-	const char* bytes = static_cast<const char*>(data);
-	while (size > 0) {
-		ssize_t sent = sys::send(socket, bytes, size, MSG_NOSIGNAL);
-		if (sent < 0) {
-			if (errno == EINTR)
-				continue;
-			return last_error();
-		}
-		bytes += sent;
-		size -= sent;
-	}
-	return B_OK;
-}
-
 LaunchChannel::LaunchChannel(const char* signature)
 	:
 	fSignature(signature),

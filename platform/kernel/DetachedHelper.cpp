@@ -1,6 +1,7 @@
 #include "DetachedHelper.h"
 
 #include <OS.h>
+#include <PrivateSockets.h>
 #include <SystemCalls.h>
 
 #include <cerrno>
@@ -65,22 +66,6 @@ private:
 	posix_spawn_file_actions_t fActions;
 	posix_spawnattr_t fAttributes;
 };
-
-// MSG_NOSIGNAL: a helper that died must not take its starter with it.
-status_t send_all(int fd, const void* input, size_t size)
-{
-	const char* bytes = static_cast<const char*>(input);
-	while (size > 0) {
-		ssize_t sent = sys::send(fd, bytes, size, MSG_NOSIGNAL);
-		if (sent < 0 && errno == EINTR)
-			continue;
-		if (sent <= 0)
-			return status_from_errno(sent < 0 ? errno : EIO);
-		bytes += sent;
-		size -= sent;
-	}
-	return B_OK;
-}
 
 // The first process's end; ECHILD where the host reaps its children itself.
 status_t wait_for_detaching(pid_t child)
