@@ -3,11 +3,8 @@
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
-#include <SystemCalls.h>
+#include <WholeFile.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <cstdint>
 
 const char* const kOpenWithOption = "--open-with";
@@ -15,23 +12,10 @@ const char* const kOpenWithOption = "--open-with";
 status_t read_command_line(std::vector<std::string>* arguments)
 {
 	arguments->clear();
-	int fd = sys::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return status_from_errno(errno);
 	std::string bytes;
-	char buffer[4096];
-	ssize_t length;
-	while ((length = sys::read(fd, buffer, sizeof(buffer))) != 0) {
-		if (length < 0) {
-			if (errno == EINTR)
-				continue;
-			status_t status = status_from_errno(errno);
-			sys::close(fd);
-			return status;
-		}
-		bytes.append(buffer, length);
-	}
-	sys::close(fd);
+	status_t status = read_whole_file("/proc/self/cmdline", &bytes);
+	if (status != B_OK)
+		return status;
 	// Each argument ends in a NUL.
 	size_t start = 0;
 	while (start < bytes.size()) {
