@@ -16,7 +16,8 @@
 namespace testing_files {
 
 static const char* const kServiceDirectory = "/tailwright-detector";
-// A service between its start's fork() and exec() still runs mimeset.
+// A service between its start's fork() and exec() still runs mimeset-alone
+// (which "/mimeset" finds too).
 static const char* const kProgramNames[] = {"/tailwright-detector", "/mimeset"};
 
 std::vector<std::string> ServiceSockets(const std::string& runtimeDirectory)

@@ -155,8 +155,12 @@ void CopyPrograms(const std::string& prefix, const std::vector<std::string>& pro
 	const std::string helpers = prefix + "/" TEST_PRIVATE_DIR "/";
 	fs::create_directories(bin);
 	fs::create_directories(helpers);
-	// A helper is one the build's helpers' directory holds.
-	for (const std::string& program : programs) {
+	// A helper is one the build's helpers' directory holds; mimeset comes
+	// as the two programs it is.
+	std::vector<std::string> copied = programs;
+	if (std::find(copied.begin(), copied.end(), "mimeset") != copied.end())
+		copied.push_back("mimeset-alone");
+	for (const std::string& program : copied) {
 		if (fs::exists(TEST_HELPER_DIR "/" + program))
 			fs::copy_file(TEST_HELPER_DIR "/" + program, helpers + program);
 		else

@@ -60,7 +60,8 @@ struct ProgramRun {
 };
 
 // The named programs of the build as they are installed under `prefix`: the
-// program in `prefix`/bin, helpers (addon-host, mimeset) and the platform
+// program in `prefix`/bin, helpers (addon-host, mimeset and with it
+// mimeset-alone) and the platform
 // library, the only other part of it, in `prefix`/lib/tailwright.
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
 

@@ -43,7 +43,7 @@ static bool send_message(int socket, const std::string& bytes, const std::vector
 
 static bool send_as(int socket, const std::string& mode, int fd)
 {
-	const std::string request(DetectorProtocol::kRequest, sizeof(DetectorProtocol::kRequest));
+	const std::string request(DetectorProtocol::kRequest, DetectorProtocol::kRequestSize);
 	if (mode == "request")
 		return DetectorProtocol::SendRequest(socket, fd) == B_OK;
 	if (mode == "garbage")

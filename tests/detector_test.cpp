@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 #include "Watchdog.h"
 
-#include <DetectorClient.h>
+#include <DetectorName.h>
 #include <DetectorService.h>
 
 #include <gtest/gtest.h>
@@ -20,10 +20,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
+#include <utility>
 
 using namespace testing_files;
 using std::chrono::milliseconds;
@@ -31,6 +33,7 @@ using std::chrono::seconds;
 using std::chrono::steady_clock;
 
 static const char* const kMimeset = TEST_HELPER_DIR "/mimeset";
+static const int kPatience = DETECTOR_PATIENCE_MS;
 static const char* const kProbe = DETECTOR_PROBE_PATH;
 
 // What mimeset did to one file.
@@ -256,6 +259,30 @@ TEST_F(DetectorTest, OneServiceForEachDatabase)
 	EXPECT_NE(second, first);
 }
 
+TEST_F(DetectorTest, AnUpdatedDatabaseEndsTheService)
+{
+	ScratchDirectory dataHome;
+	std::filesystem::create_directory(dataHome / "mime");
+	const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + fRuntime.Path(),
+		"XDG_DATA_HOME=" + dataHome.Path()};
+	WriteFile(fFiles / "starter", PngBytes());
+	RunProgram({kMimeset, fFiles / "starter"}, environment, 30);
+	pid_t first = WaitForService();
+
+	// As update-mime-database does, a file of the directory is replaced.
+	WriteFile(dataHome / "mime/globs2", "");
+	WriteFile(fFiles / "invoice", PdfBytes());
+	ProgramRun run = RunProgram({kMimeset, fFiles / "invoice"}, environment, 30);
+	EXPECT_EQ(run.exitStatus, 0) << run.err;
+	EXPECT_EQ(RawAttribute(fFiles / "invoice", "BEOS:TYPE"), Typed("application/pdf"));
+	// At once, not when idle.
+	auto asked = steady_clock::now();
+	Watchdog watchdog(seconds(20), "the end of the outdated service");
+	while (!HasEnded(first))
+		std::this_thread::sleep_for(milliseconds(10));
+	EXPECT_LT(steady_clock::now() - asked, DetectorService::kIdleTime);
+}
+
 TEST_F(DetectorTest, RefusesAPeerOfAnotherUser)
 {
 	if (geteuid() != 0)
@@ -345,7 +372,7 @@ TEST_F(DetectorTest, KillingTheServiceLosesNoFile)
 	kill(nextService, SIGSTOP);
 	WriteFile(fFiles / "held", PdfBytes());
 	std::thread held([&] { Mimeset(fFiles / "held"); });
-	std::this_thread::sleep_for(milliseconds(DetectorClient::kPatience / 3));
+	std::this_thread::sleep_for(milliseconds(kPatience / 3));
 	kill(nextService, SIGKILL);
 	held.join();
 	EXPECT_EQ(RawAttribute(fFiles / "held", "BEOS:TYPE"), Typed("application/pdf"));
@@ -402,34 +429,94 @@ TEST_F(DetectorTest, ASlowServiceIsNotWaitedFor)
 	kill(service, SIGCONT);
 	EXPECT_EQ(outcome.type, Typed("image/jpeg"));
 	EXPECT_EQ(outcome.err, "");
-	EXPECT_GE(took, milliseconds(DetectorClient::kPatience));
-	EXPECT_LT(took, milliseconds(DetectorClient::kPatience) + seconds(3));
+	EXPECT_GE(took, milliseconds(kPatience));
+	EXPECT_LT(took, milliseconds(kPatience) + seconds(3));
 }
 
-TEST_F(DetectorTest, FailingSocketCallsOnlyMeanDetectingAlone)
-{
-	pid_t service = StartService();
-	const char* faults[] = {"socket=EMFILE", "connect=EAGAIN", "sendmsg=EPIPE",
-		"recvmsg=ECONNRESET"};
-	for (const char* fault : faults) {
-		SCOPED_TRACE(fault);
-		std::string path = fFiles / fault;
-		WriteFile(path, PdfBytes());
-		ProgramRun run = RunProgram({kMimeset, path},
-			{"XDG_RUNTIME_DIR=" + fRuntime.Path(), std::string("TAILWRIGHT_FAULTS=") + fault}, 30);
-		EXPECT_EQ(run.exitStatus, 0);
-		EXPECT_EQ(run.err, "");
-		EXPECT_EQ(RawAttribute(path, "BEOS:TYPE"), Typed("application/pdf"));
+// Listens at the socket of a dead service and answers each connection as
+// `mode` says, until stopped.
+class FakeService {
+public:
+	FakeService(const std::string& socketPath, std::string mode)
+		:
+		fPath(socketPath),
+		fMode(std::move(mode)),
+		fListening(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0))
+	{
+		sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		strncpy(address.sun_path, fPath.c_str(), sizeof(address.sun_path) - 1);
+		unlink(fPath.c_str());
+		EXPECT_EQ(bind(fListening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+		EXPECT_EQ(listen(fListening, 4), 0);
+		fThread = std::thread([this] { _Serve(); });
 	}
-	EXPECT_EQ(DetectorProcesses(fRuntime.Path()), std::vector<pid_t>{service});
 
-	// A mimeset with faults armed that starts a service leaves them behind.
+	~FakeService()
+	{
+		shutdown(fListening, SHUT_RDWR);
+		fThread.join();
+		close(fListening);
+		unlink(fPath.c_str());
+	}
+
+private:
+	void _Serve()
+	{
+		for (int connection; (connection = accept(fListening, nullptr, nullptr)) >= 0;) {
+			char request[64];
+			recv(connection, request, sizeof(request), 0);
+			if (fMode == "wait")
+				std::this_thread::sleep_for(milliseconds(kPatience * 2));
+			else if (fMode != "close")
+				send(connection, fMode.data(), fMode.size(), MSG_NOSIGNAL);
+			close(connection);
+		}
+	}
+
+	std::string fPath;
+	std::string fMode;
+	int fListening;
+	std::thread fThread;
+};
+
+TEST_F(DetectorTest, AServiceThatFailsOnlyMeansDetectingAlone)
+{
+	std::string socket;
+	pid_t service = StartService(&socket);
 	kill(service, SIGKILL);
 	while (!HasEnded(service))
 		std::this_thread::sleep_for(milliseconds(5));
+	// Closed unanswered, silent too long, unable to tell, and nonsense: a
+	// type that is none, an answer of no kind, a type too long.
+	const std::string modes[] = {"close", "wait", "F", "Tnonsense", "Ttext/plain\n", "X",
+		"T" + std::string(300, 'a') + "/b"};
+	for (const std::string& mode : modes) {
+		SCOPED_TRACE(mode);
+		std::string path = fFiles / ("file-" + std::to_string(&mode - modes));
+		WriteFile(path, PdfBytes());
+		{
+			FakeService fake(socket, mode);
+			Outcome outcome = Mimeset(path);
+			EXPECT_EQ(outcome.exitStatus, 0);
+			EXPECT_EQ(outcome.err, "");
+			EXPECT_EQ(outcome.type, Typed("application/pdf"));
+		}
+		EXPECT_TRUE(DetectorProcesses(fRuntime.Path()).empty());
+	}
+}
+
+TEST_F(DetectorTest, ArmedFaultsStayWithTheirMimeset)
+{
 	WriteFile(fFiles / "photo", PngBytes());
-	RunProgram({kMimeset, fFiles / "photo"},
-		{"XDG_RUNTIME_DIR=" + fRuntime.Path(), "TAILWRIGHT_FAULTS=fsetxattr=EIO:5"}, 30);
+	ProgramRun run = RunProgram({kMimeset, fFiles / "photo"},
+		{"XDG_RUNTIME_DIR=" + fRuntime.Path(), "TAILWRIGHT_FAULTS=fsetxattr=EIO"}, 30);
+	// The fault is mimeset's own: it says it could not write the type.
+	EXPECT_EQ(run.exitStatus, 1);
+	EXPECT_NE(run.err.find("cannot write the type of"), std::string::npos) << run.err;
+	EXPECT_EQ(RawAttribute(fFiles / "photo", "BEOS:TYPE"), "<none>");
+
+	// The service it starts leaves them behind.
 	pid_t started = WaitForService();
 	std::ifstream environ("/proc/" + std::to_string(started) + "/environ", std::ios::binary);
 	std::string environment((std::istreambuf_iterator<char>(environ)),

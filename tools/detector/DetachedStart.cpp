@@ -1,5 +1,7 @@
 #include "DetachedStart.h"
 
+#include "DetectorAddress.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -66,4 +68,14 @@ status_t StartDetached(const std::string& program)
 			return status_from_errno(errno);
 	}
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? B_OK : B_ERROR;
+}
+
+status_t StartDetectionService()
+{
+	std::string program;
+	status_t status = DetectorAddress::ProgramBeside(&program);
+	DetectorAddress address;
+	if (status == B_OK)
+		status = DetectorAddress::Get(program, &address);
+	return status == B_OK ? StartDetached(program) : status;
 }

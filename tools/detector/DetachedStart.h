@@ -10,3 +10,9 @@
 #include <string>
 
 status_t StartDetached(const std::string& program);
+
+// The user's detection service, for the files after this one: started
+// detached when the user has a runtime directory and the detector is
+// installed beside the running program; a service that finds another
+// already there ends at once.
+status_t StartDetectionService();

@@ -1,5 +1,7 @@
 #include "DetectorAddress.h"
 
+#include "DetectorName.h"
+
 #include <Message.h>
 #include <MimeType.h>
 #include <PrivateSockets.h>
@@ -10,23 +12,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// FNV-1a, 64 bits: a name, not a secret.
-static uint64_t hashed(std::string_view bytes)
-{
-	uint64_t hash = 0xcbf29ce484222325;
-	for (unsigned char byte : bytes) {
-		hash ^= byte;
-		hash *= 0x100000001b3;
-	}
-	return hash;
-}
 
 // A file's identity and its last change; "" when it is missing.
 static std::string identity(const std::string& path)
@@ -74,21 +65,22 @@ static std::string magic_marks()
 	return marks;
 }
 
+std::string DetectorAddress::DatabaseMarks()
+{
+	return database_marks() + magic_marks();
+}
+
 status_t DetectorAddress::Get(const std::string& program, DetectorAddress* address)
 {
-	// By identity, not by name: the service knows itself as /proc/self/exe.
-	std::string programMark = identity(program);
-	if (programMark.empty())
+	char name[32];
+	if (detector_socket_name(program.c_str(), name, sizeof(name)) != 0)
 		return B_ENTRY_NOT_FOUND;
 	std::string directory;
 	status_t status = private_xdg_runtime_directory(kProgramName, &directory);
 	if (status != B_OK)
 		return status;
-	char name[32];
-	snprintf(name, sizeof(name), "/%016" PRIx64,
-		hashed(programMark + "\n" + database_marks() + magic_marks()));
-	address->socket = directory + name + ".socket";
-	address->lock = directory + name + ".lock";
+	address->socket = directory + "/" + name + ".socket";
+	address->lock = directory + "/" + name + ".lock";
 	sockaddr_un ignored;
 	return make_socket_address(address->socket, &ignored);
 }

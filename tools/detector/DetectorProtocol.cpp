@@ -8,9 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-static const char kTyped = 'T';
-static const char kNoType = 'N';
-static const char kCannotTell = 'F';
+static const char kTyped = DETECTOR_TYPED;
+static const char kNoType = DETECTOR_NO_TYPE;
+static const char kCannotTell = DETECTOR_CANNOT_TELL;
 // Room for a few descriptors, so that a request with more than one is seen
 // as such and all of them are closed.
 static const size_t kMaxDescriptors = 4;
@@ -27,7 +27,7 @@ static ssize_t receive_message(int socket, msghdr* message, int flags)
 
 status_t DetectorProtocol::SendRequest(int socket, int fd)
 {
-	iovec bytes = {const_cast<char*>(kRequest), sizeof(kRequest)};
+	iovec bytes = {const_cast<char*>(kRequest), kRequestSize};
 	alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
 	msghdr message = {};
 	message.msg_iov = &bytes;
@@ -42,7 +42,7 @@ status_t DetectorProtocol::SendRequest(int socket, int fd)
 	ssize_t sent = send_message(socket, &message);
 	if (sent < 0)
 		return status_from_errno(errno);
-	return sent == sizeof(kRequest) ? B_OK : B_ERROR;
+	return sent == kRequestSize ? B_OK : B_ERROR;
 }
 
 status_t DetectorProtocol::ReceiveAnswer(int socket, std::string* type)
@@ -99,7 +99,7 @@ static int take_descriptors(msghdr* message)
 
 status_t DetectorProtocol::ReceiveRequest(int socket, int* fd)
 {
-	char request[sizeof(kRequest) + 1];
+	char request[kRequestSize + 1];
 	iovec bytes = {request, sizeof(request)};
 	alignas(cmsghdr) char control[CMSG_SPACE(kMaxDescriptors * sizeof(int))];
 	msghdr message = {};
@@ -111,8 +111,8 @@ status_t DetectorProtocol::ReceiveRequest(int socket, int* fd)
 	if (received < 0)
 		return status_from_errno(errno);
 	*fd = take_descriptors(&message);
-	bool wellFormed = received == sizeof(kRequest) && (message.msg_flags & MSG_TRUNC) == 0
-		&& memcmp(request, kRequest, sizeof(kRequest)) == 0;
+	bool wellFormed = received == kRequestSize && (message.msg_flags & MSG_TRUNC) == 0
+		&& memcmp(request, kRequest, kRequestSize) == 0;
 	if (wellFormed && *fd >= 0)
 		return B_OK;
 	if (*fd >= 0)

@@ -1,13 +1,15 @@
 // DetectorProtocol: what mimeset and the detection service say to each other.
 //
 // One request a connection, on a SOCK_SEQPACKET socket, so that each message
-// arrives whole or not at all. The client sends kRequest (the magic "TwDt"
-// and the protocol's version) with exactly one descriptor (SCM_RIGHTS): its
-// open file. The service answers with one message: 'T' and the type, 'N'
+// arrives whole or not at all. The client sends DETECTOR_REQUEST (the magic
+// "TwDt" and the protocol's version, DetectorName.h) with exactly one
+// descriptor (SCM_RIGHTS): its open file. The service answers with one message: 'T' and the type, 'N'
 // when the content names no format, or 'F' when it could not tell, and the
 // client then detects by itself. Any other request is answered by closing
 // the connection. Every read is bounded by the buffer it reads into.
 #pragma once
+
+#include "DetectorName.h"
 
 #include <SupportDefs.h>
 
@@ -15,8 +17,9 @@
 
 class DetectorProtocol {
 public:
-	static constexpr char kRequest[8] = {'T', 'w', 'D', 't', 0, 0, 0, 1};
-	static constexpr size_t kMaxTypeLength = 255;
+	static constexpr char kRequest[DETECTOR_REQUEST_SIZE + 1] = DETECTOR_REQUEST;
+	static constexpr size_t kRequestSize = DETECTOR_REQUEST_SIZE;
+	static constexpr size_t kMaxTypeLength = DETECTOR_MAX_TYPE_LENGTH;
 
 	// The client's side.
 	static status_t SendRequest(int socket, int fd);

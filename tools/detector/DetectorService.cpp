@@ -43,7 +43,8 @@ DetectorService::DetectorService()
 	fBusy(0),
 	fAwaitingQuiet(false),
 	fLastDone(Clock::now()),
-	fEnding(false)
+	fEnding(false),
+	fRetired(false)
 {
 }
 
@@ -66,6 +67,7 @@ status_t DetectorService::Open()
 	status = try_exclusive_lock(fLockFd);
 	if (status != B_OK)
 		return status;
+	fMarks = DetectorAddress::DatabaseMarks();
 	return _Listen();
 }
 
@@ -108,7 +110,7 @@ void DetectorService::Run()
 
 void DetectorService::_WaitUntilIdle(std::unique_lock<std::mutex>& lock)
 {
-	while (fBusy > 0 || Clock::now() - fLastDone < kIdleTime) {
+	while (!fRetired && (fBusy > 0 || Clock::now() - fLastDone < kIdleTime)) {
 		if (fBusy > 0) {
 			fAwaitingQuiet = true;
 			fChanged.wait(lock);
@@ -233,7 +235,7 @@ void DetectorService::_Answer(int connection, MagicDetector* detector)
 		|| DetectorProtocol::ReceiveRequest(connection, &fd) != B_OK) {
 		return;
 	}
-	int own = reopened(fd);
+	int own = _DatabasesUnchanged() ? reopened(fd) : -1;
 	close(fd);
 	std::string type;
 	DetectionFailure failure;
@@ -241,4 +243,20 @@ void DetectorService::_Answer(int connection, MagicDetector* detector)
 	if (own >= 0)
 		close(own);
 	DetectorProtocol::SendAnswer(connection, told ? &type : nullptr);
+}
+
+// Once they have changed, the address is given up at once, and the watching
+// thread ends the service.
+bool DetectorService::_DatabasesUnchanged()
+{
+	if (DetectorAddress::DatabaseMarks() == fMarks)
+		return true;
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		if (!fRetired)
+			unlink(fAddress.socket.c_str());
+		fRetired = true;
+	}
+	fChanged.notify_all();
+	return false;
 }

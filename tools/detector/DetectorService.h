@@ -15,7 +15,10 @@
 // detect by themselves. The file examined is the descriptor the client sent,
 // opened anew through /proc/self/fd so that its offset is not the client's.
 // After kIdleTime without a connection the service gives its address up,
-// answers what came before that and ends.
+// answers what came before that and ends. It does so at once when the
+// databases it loaded have changed (an update of the MIME database or of
+// libmagic's, found at the next request): it cannot tell that request, and
+// the next client finds no service and starts one that loads them anew.
 //
 // Threading: Open() and Run() on one thread, which then only watches the
 // time; the workers share the listening socket and the counts below.
@@ -27,6 +30,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <vector>
 
 class MagicDetector;
@@ -61,8 +65,11 @@ private:
 	void _Took();
 	void _Done();
 	void _Answer(int connection, MagicDetector* detector);
+	bool _DatabasesUnchanged();
 
 	DetectorAddress fAddress;
+	// The databases as they were when the workers loaded them.
+	std::string fMarks;
 	int fLockFd;
 	int fListenFd;
 
@@ -73,4 +80,5 @@ private:
 	bool fAwaitingQuiet;
 	Clock::time_point fLastDone;
 	bool fEnding;
+	bool fRetired;
 };

@@ -1,6 +1,8 @@
-// mimeset: gives a file that has no type the type its content shows.
+// mimeset-alone: mimeset detecting by itself (mimeset.c hands the file to
+// the user's detection service first, and runs this when the service does
+// not answer).
 //
-// `mimeset FILE` opens FILE itself, never a file a symbolic link points to,
+// `mimeset-alone [--start-service] FILE` opens FILE itself, never a file a symbolic link points to,
 // and only when it is a regular file. When the file has no type attribute
 // yet, libmagic reads its content, the type is named as the freedesktop
 // database names it (where libmagic names only a generic or container type,
@@ -8,17 +10,16 @@
 // and that name is written as the attribute, NUL-terminated. Content that
 // names no format (empty files, plain text, unrecognised bytes) gets no
 // type, so that a caller's "no type found" path applies. The content is only
-// read. It runs once for every file corrected, so it first hands the open
-// file to the user's detection service, which keeps all that loaded
-// (tools/detector), and detects by itself only when the service does not
-// answer in time; both run the one detection of MagicDetector.h, and
-// mimeset writes the attribute itself either way. Detecting by itself it
-// loads no more than it needs: the magic database and the aliases, and the
-// database's own magic only where a second opinion is wanted.
+// read. The service (tools/detector) runs the one detection of
+// MagicDetector.h too, so the type is the same either way; with
+// --start-service, given when mimeset found no service, one is started for
+// the next file. It loads no more than it needs: the magic database and the
+// aliases, and the database's own magic only where a second opinion is
+// wanted.
 // Exit status: 0 when done (a type written, one already there, or none
 // found), 1 when the file cannot be examined or written, 2 for a usage error.
 
-#include <DetectorClient.h>
+#include <DetachedStart.h>
 #include <MagicDetector.h>
 
 #include <Node.h>
@@ -106,11 +107,14 @@ static bool write_type(BNode* node, const char* path, const std::string& type)
 
 int main(int argc, char** argv)
 {
-	if (argc != 2) {
+	bool startService = argc == 3 && strcmp(argv[1], "--start-service") == 0;
+	if (argc != 2 && !startService) {
 		fprintf(stderr, "usage: mimeset FILE\n");
 		return 2;
 	}
-	const char* path = argv[1];
+	const char* path = argv[argc - 1];
+	if (startService)
+		StartDetectionService();
 
 	struct stat status;
 	int fd = open_regular_file(path, &status);
@@ -127,14 +131,11 @@ int main(int argc, char** argv)
 		return 0;
 
 	std::string type;
-	// No answer from the service, for whatever reason: the same detection here.
-	if (DetectorClient::Ask(fd, &type) != B_OK) {
-		MagicDetector detector;
-		DetectionFailure failure;
-		if (detector.Detect(fd, &type, &failure) != B_OK) {
-			fail(path, failure.what, failure.why.c_str());
-			return 1;
-		}
+	MagicDetector detector;
+	DetectionFailure failure;
+	if (detector.Detect(fd, &type, &failure) != B_OK) {
+		fail(path, failure.what, failure.why.c_str());
+		return 1;
 	}
 	if (type.empty())
 		return 0;
