@@ -190,8 +190,11 @@ static enum outcome type_through_service(const char* directory, const char* path
 int main(int argc, char** argv)
 {
 	char directory[PATH_MAX];
-	if (!own_directory(directory, sizeof(directory)))
+	if (!own_directory(directory, sizeof(directory))) {
+		fprintf(stderr, "mimeset: cannot tell where it is installed (/proc/self/exe): %s\n",
+			strerror(errno));
 		return 1;
+	}
 	enum outcome outcome = ALONE;
 	if (getenv("TAILWRIGHT_FAULTS") != NULL)
 		outcome = ALONE_STARTING_SERVICE;
