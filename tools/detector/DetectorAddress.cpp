@@ -12,31 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-// A file's identity and its last change; "" when it is missing.
-static std::string identity(const std::string& path)
-{
-	struct stat status;
-	if (sys::fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0)
-		return "";
-	char mark[160];
-	snprintf(mark, sizeof(mark), "%ju %ju %jd %jd.%09ld %jd.%09ld",
-		static_cast<uintmax_t>(status.st_dev), static_cast<uintmax_t>(status.st_ino),
-		static_cast<intmax_t>(status.st_size),
-		static_cast<intmax_t>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec,
-		static_cast<intmax_t>(status.st_ctim.tv_sec), status.st_ctim.tv_nsec);
-	return mark;
-}
 
 static std::string file_mark(const std::string& path)
 {
-	return path + " " + identity(path) + "\n";
+	char identity[160];
+	if (detector_file_identity(path.c_str(), identity, sizeof(identity)) != 0)
+		identity[0] = '\0';
+	return path + " " + identity + "\n";
 }
 
 // The MIME directories; updating one renames files in it, which its own

@@ -24,18 +24,25 @@ static uint64_t hashed_text(uint64_t hash, const char* text)
 	return hashed(hash, text, strlen(text) + 1);
 }
 
-int detector_socket_name(const char* program, char* name, size_t size)
+int detector_file_identity(const char* path, char* identity, size_t size)
 {
 	struct stat status;
-	if (stat(program, &status) != 0)
+	if (stat(path, &status) != 0)
 		return -1;
-	/* The file by identity and last change, not by name: the service knows
-	 * itself as /proc/self/exe. */
-	char identity[160];
-	snprintf(identity, sizeof(identity), "%ju %ju %jd %jd.%09ld %jd.%09ld",
+	snprintf(identity, size, "%ju %ju %jd %jd.%09ld %jd.%09ld",
 		(uintmax_t)status.st_dev, (uintmax_t)status.st_ino, (intmax_t)status.st_size,
 		(intmax_t)status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
 		(intmax_t)status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+	return 0;
+}
+
+int detector_socket_name(const char* program, char* name, size_t size)
+{
+	/* The file by identity and last change, not by name: the service knows
+	 * itself as /proc/self/exe. */
+	char identity[160];
+	if (detector_file_identity(program, identity, sizeof(identity)) != 0)
+		return -1;
 	uint64_t hash = hashed_text(0xcbf29ce484222325, identity);
 	for (size_t i = 0; i < sizeof(kDatabaseVariables) / sizeof(kDatabaseVariables[0]); i++) {
 		const char* value = getenv(kDatabaseVariables[i]);

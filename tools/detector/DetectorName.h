@@ -33,6 +33,11 @@ extern "C" {
 /* The longest type an answer holds. */
 #define DETECTOR_MAX_TYPE_LENGTH 255
 
+/* Writes the identity of the file at `path` and its last change (device,
+ * inode, size, modification and change times) into `identity`; -1 with
+ * errno set when it cannot be found. */
+int detector_file_identity(const char* path, char* identity, size_t size);
+
 /* Writes the name (16 hexadecimal digits) of the service that `program`
  * runs into `name`, which has room for `size` bytes; -1 with errno set when
  * the program cannot be found. */

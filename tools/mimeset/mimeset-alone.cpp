@@ -2,8 +2,8 @@
 // the user's detection service first, and runs this when the service does
 // not answer).
 //
-// `mimeset-alone [--start-service] FILE` opens FILE itself, never a file a symbolic link points to,
-// and only when it is a regular file. When the file has no type attribute
+// `mimeset-alone [--start-service] FILE` opens FILE itself, never a file a
+// symbolic link points to, and only when it is a regular file. When the file has no type attribute
 // yet, libmagic reads its content, the type is named as the freedesktop
 // database names it (where libmagic names only a generic or container type,
 // a second opinion may name a more specific one: detection/SecondOpinion.h),
