@@ -8,13 +8,21 @@
 // both, in the build tree and after installing alike); a PATH that names it
 // already keeps its order, so a caller may put another directory before it. A missing mimeset would make
 // every detection fail: the first command line of a process says so, once.
+// A line that only makes the shell become a program ("exec mimeset PATH",
+// see ExecCommand.h) starts the program without the shell, as the shell
+// would have: same program, arguments, environment and signals, and the
+// same wait status. That spares a shell's start for every file.
+
+#include "ExecCommand.h"
 
 #include <SystemCalls.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,18 +117,70 @@ std::string shell_path()
 	return tools.path + ":" + path;
 }
 
-// The process's environment with PATH replaced; `pathEntry` keeps the text.
-std::vector<char*> shell_environment(const std::string& path, std::string* pathEntry)
+// The process's environment with the variables of `entries` ("NAME=value")
+// replaced; `entries` keeps the text.
+std::vector<char*> environment_with(std::vector<std::string>& entries)
 {
+	auto replaced = [&](const char* variable) {
+		for (const std::string& entry : entries) {
+			if (strncmp(variable, entry.c_str(), entry.find('=') + 1) == 0)
+				return true;
+		}
+		return false;
+	};
 	std::vector<char*> variables;
 	for (char** variable = environ; *variable != nullptr; variable++) {
-		if (strncmp(*variable, "PATH=", 5) != 0)
+		if (!replaced(*variable))
 			variables.push_back(*variable);
 	}
-	*pathEntry = "PATH=" + path;
-	variables.push_back(pathEntry->data());
+	for (std::string& entry : entries)
+		variables.push_back(entry.data());
 	variables.push_back(nullptr);
 	return variables;
+}
+
+// PWD as a shell sets it on starting: kept while it names the working
+// directory, the working directory's path otherwise. False when there is
+// none to tell.
+bool shell_working_directory(std::vector<std::string>* entries)
+{
+	const char* pwd = getenv("PWD");
+	struct stat named;
+	struct stat here;
+	if (pwd != nullptr && pwd[0] == '/' && sys::fstatat(AT_FDCWD, pwd, &named, 0) == 0
+		&& sys::fstatat(AT_FDCWD, ".", &here, 0) == 0 && named.st_dev == here.st_dev
+		&& named.st_ino == here.st_ino) {
+		return true;
+	}
+	char directory[PATH_MAX];
+	if (sys::getcwd(directory, sizeof(directory)) == nullptr)
+		return false;
+	entries->push_back(std::string("PWD=") + directory);
+	return true;
+}
+
+// Where the shell would find `program` on `path`; empty when nowhere.
+std::string find_program(const std::string& program, const char* path)
+{
+	if (program.find('/') != std::string::npos)
+		return program;
+	std::string directories(path);
+	size_t start = 0;
+	while (start <= directories.size()) {
+		size_t end = directories.find(':', start);
+		if (end == std::string::npos)
+			end = directories.size();
+		std::string candidate = directories.substr(start, end - start);
+		candidate += candidate.empty() ? program : "/" + program;
+		struct stat status;
+		if (sys::access(candidate.c_str(), X_OK) == 0
+			&& sys::fstatat(AT_FDCWD, candidate.c_str(), &status, 0) == 0
+			&& S_ISREG(status.st_mode)) {
+			return candidate;
+		}
+		start = end + 1;
+	}
+	return std::string();
 }
 
 // While any thread waits for a shell, SIGINT and SIGQUIT are ignored: a
@@ -157,8 +217,10 @@ void restore_terminal_signals()
 	}
 }
 
-// The shell's wait status; 127 as its exit code when it could not be started.
-int run_shell(const char* command, char* const envp[])
+// The child's wait status; false, with errno set, when it could not be
+// started.
+bool run_child(const char* program, const char* const argv[], char* const envp[],
+	int* status)
 {
 	sigset_t defaults;
 	ignore_terminal_signals(&defaults);
@@ -173,23 +235,55 @@ int run_shell(const char* command, char* const envp[])
 	posix_spawnattr_setsigdefault(&attributes, &defaults);
 	posix_spawnattr_setsigmask(&attributes, &savedMask);
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-	const char* argv[] = {"sh", "-c", "--", command, nullptr};
-	pid_t shell;
-	int error = sys::posix_spawn(&shell, kShell, nullptr, &attributes,
+	pid_t started;
+	int error = sys::posix_spawn(&started, program, nullptr, &attributes,
 		const_cast<char* const*>(argv), envp);
 	posix_spawnattr_destroy(&attributes);
-	int status = W_EXITCODE(127, 0);
 	if (error == 0) {
-		pid_t ended = sys::retried([&] { return sys::waitpid(shell, &status, 0); });
-		if (ended != shell)
-			status = -1;
+		pid_t ended = sys::retried([&] { return sys::waitpid(started, status, 0); });
+		if (ended != started)
+			*status = -1;
 	}
 
 	restore_terminal_signals();
 	pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
 	if (error != 0)
 		errno = error;
+	return error == 0;
+}
+
+// The shell's wait status; 127 as its exit code when it could not be started.
+int run_shell(const char* command, char* const envp[])
+{
+	const char* argv[] = {"sh", "-c", "--", command, nullptr};
+	int status = W_EXITCODE(127, 0);
+	run_child(kShell, argv, envp, &status);
 	return status;
+}
+
+// A line that only makes the shell become a program starts that program
+// the way the shell would: found on the shell's PATH, with the shell's
+// environment. False when it cannot be, so that the shell tries and says
+// why itself.
+bool run_program(const ExecCommand& line, std::vector<std::string> entries, int* status)
+{
+	const char* path = nullptr;
+	for (const std::string& entry : entries) {
+		if (entry.compare(0, 5, "PATH=") == 0)
+			path = entry.c_str() + 5;
+	}
+	if (path == nullptr)
+		path = getenv("PATH");
+	if (path == nullptr || !shell_working_directory(&entries))
+		return false;
+	std::string program = find_program(line.Words()[0], path);
+	if (program.empty())
+		return false;
+	std::vector<const char*> argv;
+	for (const std::string& word : line.Words())
+		argv.push_back(word.c_str());
+	argv.push_back(nullptr);
+	return run_child(program.c_str(), argv.data(), environment_with(entries).data(), status);
 }
 
 }  // namespace
@@ -198,9 +292,13 @@ extern "C" int system(const char* command)
 {
 	if (command == nullptr)
 		return run_shell("exit 0", environ) == 0;
-	std::string pathEntry;
+	std::vector<std::string> entries;
 	std::string path = shell_path();
-	if (path.empty())
-		return run_shell(command, environ);
-	return run_shell(command, shell_environment(path, &pathEntry).data());
+	if (!path.empty())
+		entries.push_back("PATH=" + path);
+	int status;
+	ExecCommand line(command);
+	if (line.IsLiteral() && run_program(line, entries, &status))
+		return status;
+	return run_shell(command, environment_with(entries).data());
 }
