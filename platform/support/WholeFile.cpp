@@ -5,12 +5,19 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 status_t read_whole_file(const std::string& path, std::string* content)
 {
 	int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return status_from_errno(errno);
+	// Room for the whole file at once: a process that reads the indexes
+	// once pays for every new page it touches, and a string grown by
+	// appends touches about twice as many, copying as it goes.
+	struct stat file;
+	if (sys::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0)
+		content->reserve(content->size() + static_cast<size_t>(file.st_size));
 	status_t status = B_OK;
 	char buffer[16384];
 	while (true) {

@@ -1,8 +1,8 @@
 // tailwright-detector: the user's detection service.
 //
-// mimeset starts it, detached, when it finds none (DetectorClient.h); it
-// then types the files that later mimesets hand it, with libmagic loaded
-// once, and ends when nobody has asked for a few seconds
+// mimeset starts it, detached, when it finds none (mimeset-alone
+// --start-service); it then types the files that later mimesets hand it,
+// with libmagic loaded once, and ends when nobody has asked for a few seconds
 // (DetectorService.h). It takes no arguments and says nothing: the loser of
 // two started at once, or one that cannot listen, just ends.
 #include "DetectorService.h"
