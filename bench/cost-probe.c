@@ -9,6 +9,10 @@
  *   load        cost-detector load: the magic database loaded as well
  *   detect      cost-detector detect FILE: the content named as well
  *   mimeset     mimeset FILE, the detector the engine runs, on the untyped file
+ *   typed       mimeset FILE once FILE has a type: its start, the file opened
+ *               and the attribute read, nothing asked of the service
+ *   tiny        mimeset on an untyped file of one byte: the service asked,
+ *               with next to nothing to detect
  *   open        the directory and the file opened and checked, the file
  *               locked, unlocked and closed
  *   reads       the six attribute reads of one correction (mimeset's one included)
@@ -42,16 +46,17 @@
 extern char** environ;
 
 enum Part {
-	kNothing, kSystem, kStart, kLoad, kDetect, kMimeset, kOpen, kReads, kWrites, kRemovals,
-	kRenames, kPartCount
+	kNothing, kSystem, kStart, kLoad, kDetect, kMimeset, kTyped, kTiny, kOpen, kReads, kWrites,
+	kRemovals, kRenames, kPartCount
 };
 
 static const char* const kPartNames[kPartCount] = {
-	"nothing", "system", "start", "load", "detect", "mimeset", "open", "reads", "writes",
-	"removals", "renames"
+	"nothing", "system", "start", "load", "detect", "mimeset", "typed", "tiny", "open", "reads",
+	"writes", "removals", "renames"
 };
 
 static const char kTemp[] = ".cost-TempFile";
+static const char kTinyName[] = ".cost-tiny";
 static const char kType[] = "user.BEOS:TYPE";
 static const char kTypeCode[] = "user.BEOS:TYPE#type";
 static const char kRecord[] = "user.Tailwright:OldName";
@@ -177,8 +182,10 @@ static int regular_visible(const struct dirent* entry)
 static void round_on(const char* directory, const char* name, const char* mimeset,
 	const char* helpers)
 {
-	char path[PATH_MAX], nothing[PATH_MAX], detector[PATH_MAX], command[PATH_MAX + 32];
+	char path[PATH_MAX], tiny[PATH_MAX], nothing[PATH_MAX], detector[PATH_MAX];
+	char command[PATH_MAX + 32];
 	snprintf(path, sizeof(path), "%s/%s", directory, name);
+	snprintf(tiny, sizeof(tiny), "%s/%s", directory, kTinyName);
 	// The shell sees the path inside double quotes, where these four are special.
 	if (strpbrk(path, "\"$`\\") != NULL)
 		die("%s: a path the shell would not see as it is", path);
@@ -194,6 +201,12 @@ static void round_on(const char* directory, const char* name, const char* mimese
 	timed_run(kDetect, (char* const[]){detector, "detect", path, NULL});
 	timed_run(kMimeset, (char* const[]){(char*)mimeset, path, NULL});
 	remove_type(path);
+	expect(lsetxattr(path, kType, kSampleType, sizeof(kSampleType), 0) == 0
+		&& lsetxattr(path, kTypeCode, "MIMS", 4, 0) == 0, "type", path);
+	timed_run(kTyped, (char* const[]){(char*)mimeset, path, NULL});
+	remove_type(path);
+	remove_type(tiny);
+	timed_run(kTiny, (char* const[]){(char*)mimeset, tiny, NULL});
 	correct_in_place(directory, name);
 	remove_type(path);
 }
@@ -220,6 +233,11 @@ int main(int argc, char** argv)
 	snprintf(searchPath, sizeof(searchPath), "%s:%s", helpers, inherited != NULL ? inherited : "");
 	setenv("PATH", searchPath, 1);
 
+	char tiny[PATH_MAX];
+	snprintf(tiny, sizeof(tiny), "%s/%s", directory, kTinyName);
+	FILE* one = fopen(tiny, "w");
+	expect(one != NULL && fputc('x', one) != EOF && fclose(one) == 0, "create", tiny);
+
 	struct dirent** files;
 	int count = scandir(directory, &files, regular_visible, alphasort);
 	if (count <= 0)
@@ -229,6 +247,7 @@ int main(int argc, char** argv)
 	for (long i = 0; i < rounds; i++)
 		round_on(directory, files[(i * stride) % count]->d_name, mimeset, helpers);
 
+	unlink(tiny);
 	for (int part = 0; part < kPartCount; part++)
 		printf("%s %.4f\n", kPartNames[part], sNanoseconds[part] / rounds / 1e6);
 	return 0;

@@ -119,12 +119,10 @@ awk -v n="$n" '
 	{ seconds[$1] = $2 }
 	function row(name, value) { printf "  %-62s %7.3f\n", name, value; return value }
 	END {
-		sum = row("shell: system() runs sh -c, which forks the command", part["system"] - part["nothing"])
-		sum += row("exec of a static program that does nothing", part["nothing"])
-		sum += row("dynamic loading of libc, libmagic and their libraries", part["start"] - part["nothing"])
-		sum += row("magic database: magic_open, magic_load, magic_close", part["load"] - part["start"])
-		sum += row("detection: the content named, first in a fresh process", part["detect"] - part["load"])
-		sum += row("mimeset beyond that minimal detector", part["mimeset"] - part["detect"])
+		print "  the engine: system(\"exec mimeset PATH\") starts mimeset itself, no shell"
+		sum = row("mimeset on a typed file: started, file opened, attribute read", part["typed"])
+		sum += row("service round trip: mimeset on an untyped byte, beyond that", part["tiny"] - part["typed"])
+		sum += row("detection in the service, the type written", part["mimeset"] - part["tiny"])
 		sum += row("open, check, lock, unlock, close", part["open"])
 		sum += row("attributes: 6 reads", part["reads"])
 		sum += row("attributes: 4 writes (old name and type, each with its code)", part["writes"])
@@ -136,6 +134,12 @@ awk -v n="$n" '
 		row("command line, measured in (b)", seconds["b"] * 1000 / n)
 		row("command line minus engine: a process of ours per file", seconds["b"] * 1000 / n - engine)
 		row("floor, measured in (e)", seconds["e"] * 1000 / n)
+		print "  a detector of the floor'"'"'s kind, through system() and a shell, in a fresh process"
+		row("shell: system() runs sh -c, which forks the command", part["system"] - part["nothing"])
+		row("exec of a static program that does nothing", part["nothing"])
+		row("dynamic loading of libc, libmagic and their libraries", part["start"] - part["nothing"])
+		row("magic database: magic_open, magic_load, magic_close", part["load"] - part["start"])
+		row("detection: the content named, first in a fresh process", part["detect"] - part["load"])
 	}' "$root/cost" "$root/results"
 
 echo

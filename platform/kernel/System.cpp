@@ -79,20 +79,28 @@ bool names_directory(const char* path, const std::string& directory)
 	return list.find(":" + directory + ":") != std::string::npos;
 }
 
-bool on_path(const char* path, const char* command)
+// Where the shell would find `program` on `path`; empty when nowhere.
+std::string find_program(const std::string& program, const char* path)
 {
-	std::string directories(path != nullptr ? path : "");
+	if (program.find('/') != std::string::npos)
+		return program;
+	std::string directories(path);
 	size_t start = 0;
 	while (start <= directories.size()) {
 		size_t end = directories.find(':', start);
 		if (end == std::string::npos)
 			end = directories.size();
-		std::string candidate = directories.substr(start, end - start) + "/" + command;
-		if (sys::access(candidate.c_str(), X_OK) == 0)
-			return true;
+		std::string candidate = directories.substr(start, end - start);
+		candidate += candidate.empty() ? program : "/" + program;
+		struct stat status;
+		if (sys::access(candidate.c_str(), X_OK) == 0
+			&& sys::fstatat(AT_FDCWD, candidate.c_str(), &status, 0) == 0
+			&& S_ISREG(status.st_mode)) {
+			return candidate;
+		}
 		start = end + 1;
 	}
-	return false;
+	return std::string();
 }
 
 // The PATH the shell gets, or empty to leave the process's as it is.
@@ -103,7 +111,7 @@ std::string shell_path()
 	if (tools.path.empty()) {
 		static std::once_flag sSaid;
 		std::call_once(sSaid, [&] {
-			if (!on_path(path, kDetector)) {
+			if (find_program(kDetector, path != nullptr ? path : "").empty()) {
 				fprintf(stderr, "Tailwright: the mimeset command is missing (looked in %s"
 					" and on PATH); file types cannot be detected.\n", tools.looked.c_str());
 			}
@@ -157,30 +165,6 @@ bool shell_working_directory(std::vector<std::string>* entries)
 		return false;
 	entries->push_back(std::string("PWD=") + directory);
 	return true;
-}
-
-// Where the shell would find `program` on `path`; empty when nowhere.
-std::string find_program(const std::string& program, const char* path)
-{
-	if (program.find('/') != std::string::npos)
-		return program;
-	std::string directories(path);
-	size_t start = 0;
-	while (start <= directories.size()) {
-		size_t end = directories.find(':', start);
-		if (end == std::string::npos)
-			end = directories.size();
-		std::string candidate = directories.substr(start, end - start);
-		candidate += candidate.empty() ? program : "/" + program;
-		struct stat status;
-		if (sys::access(candidate.c_str(), X_OK) == 0
-			&& sys::fstatat(AT_FDCWD, candidate.c_str(), &status, 0) == 0
-			&& S_ISREG(status.st_mode)) {
-			return candidate;
-		}
-		start = end + 1;
-	}
-	return std::string();
 }
 
 // While any thread waits for a shell, SIGINT and SIGQUIT are ignored: a
