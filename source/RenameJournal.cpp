@@ -103,17 +103,41 @@ int64 JobOf(std::string_view line)
 	return job;
 }
 
-// Calls `line` for each line of the content with its text (without the
-// line break) and the job it is a record of.
-template<typename Each> void EachLine(const std::string& content, Each line)
+// Calls `each` for each line of the file at `path` with its text (without
+// the line break) and the job it is a record of, reading a block at a
+// time: a job may leave a journal of many megabytes, and reading it must
+// not take as much memory. `size` gets the bytes read. A missing file has
+// no lines.
+template<typename Each> status_t EachLineOf(const BString& path, off_t* size, Each each)
 {
-	std::string_view rest(content);
-	while (!rest.empty()) {
-		size_t end = rest.find('\n');
-		std::string_view text = rest.substr(0, end);
-		rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-		line(text, JobOf(text));
+	*size = 0;
+	BFile file(path.String(), B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status == B_ENTRY_NOT_FOUND ? B_OK : status;
+	char buffer[65536];
+	std::string partial;
+	for (;;) {
+		ssize_t got = file.Read(buffer, sizeof(buffer));
+		if (got < 0)
+			return static_cast<status_t>(got);
+		if (got == 0)
+			break;
+		*size += got;
+		std::string_view block(buffer, got);
+		for (size_t end; (end = block.find('\n')) != std::string_view::npos;) {
+			std::string_view text = block.substr(0, end);
+			if (!partial.empty())
+				text = partial.append(text);
+			each(text, JobOf(text));
+			partial.clear();
+			block.remove_prefix(end + 1);
+		}
+		partial.append(block);
 	}
+	if (!partial.empty())
+		each(std::string_view(partial), JobOf(partial));
+	return B_OK;
 }
 
 }  // namespace
@@ -191,26 +215,6 @@ void RenameJournal::Unlock()
 	fLocked = false;
 }
 
-status_t RenameJournal::_Read(std::string* content)
-{
-	content->clear();
-	BFile file(_Path(kJournalName).String(), B_READ_ONLY);
-	status_t status = file.InitCheck();
-	if (status == B_ENTRY_NOT_FOUND)
-		return B_OK;
-	if (status != B_OK)
-		return status;
-	char buffer[65536];
-	for (;;) {
-		ssize_t got = file.Read(buffer, sizeof(buffer));
-		if (got < 0)
-			return static_cast<status_t>(got);
-		if (got == 0)
-			return B_OK;
-		content->append(buffer, got);
-	}
-}
-
 status_t RenameJournal::NextJob(int64* job)
 {
 	if (!fLocked)
@@ -218,13 +222,11 @@ status_t RenameJournal::NextJob(int64* job)
 	int64 last = 0;
 	if (!_ReadLastJob(&last)) {
 		// No record of it yet, or a torn one: the journal says.
-		std::string content;
-		status_t status = _Read(&content);
+		off_t size;
+		status_t status = EachLineOf(_Path(kJournalName), &size,
+			[&last](std::string_view, int64 lineJob) { last = std::max(last, lineJob); });
 		if (status != B_OK)
 			return status;
-		EachLine(content, [&last](std::string_view, int64 lineJob) {
-			last = std::max(last, lineJob);
-		});
 	}
 	*job = last + 1;
 	BFile file(_Path(kLastJobName).String(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
@@ -298,12 +300,10 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 	if (!fLocked)
 		return B_NOT_ALLOWED;
 	jobs->clear();
-	std::string content;
-	status_t status = _Read(&content);
-	if (status != B_OK)
-		return status;
 	std::map<int64, JournalJob> byNumber;
-	EachLine(content, [&byNumber](std::string_view text, int64 job) {
+	off_t size;
+	status_t status = EachLineOf(_Path(kJournalName), &size,
+		[&byNumber](std::string_view text, int64 job) {
 		if (job == 0)
 			return;
 		std::vector<std::string_view> fields = Fields(text);
@@ -337,6 +337,8 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 		rename.newPath = Unescaped(fields[7]);
 		entry.renames.push_back(rename);
 	});
+	if (status != B_OK)
+		return status;
 	for (auto& [number, job] : byNumber)
 		jobs->push_back(std::move(job));
 	return B_OK;
@@ -344,16 +346,14 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
 
 status_t RenameJournal::_Trim(int64 keptJob, off_t* sizeAfter)
 {
-	std::string content;
-	status_t status = _Read(&content);
+	std::map<int64, off_t> sizes;
+	status_t status = EachLineOf(_Path(kJournalName), sizeAfter,
+		[&sizes](std::string_view text, int64 job) {
+			if (job != 0)
+				sizes[job] += text.size() + 1;
+		});
 	if (status != B_OK)
 		return status;
-	*sizeAfter = static_cast<off_t>(content.size());
-	std::map<int64, off_t> sizes;
-	EachLine(content, [&sizes](std::string_view text, int64 job) {
-		if (job != 0)
-			sizes[job] += text.size() + 1;
-	});
 	// The newest jobs that fit, and always the one being recorded.
 	int64 oldestKept = keptJob;
 	off_t total = static_cast<off_t>(strlen(kHeader));
@@ -365,17 +365,31 @@ status_t RenameJournal::_Trim(int64 keptJob, off_t* sizeAfter)
 	}
 	if (sizes.empty() || oldestKept <= sizes.begin()->first)
 		return B_OK;
-	BString kept(kHeader);
-	EachLine(content, [&kept, oldestKept](std::string_view text, int64 job) {
-		if (job >= oldestKept)
-			kept.Append(text.data(), static_cast<int32>(text.size())).Append("\n");
-	});
 
+	// Written a block at a time, as it was read.
 	BString writtenPath = _Path(kWrittenName);
 	BFile written(writtenPath.String(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
 	status = written.InitCheck();
+	std::string kept(kHeader);
+	off_t keptSize = 0;
+	auto flush = [&] {
+		if (status == B_OK)
+			status = written.WriteExactly(kept.data(), kept.size());
+		keptSize += kept.size();
+		kept.clear();
+	};
+	off_t size;
+	status_t read = EachLineOf(_Path(kJournalName), &size,
+		[&](std::string_view text, int64 job) {
+			if (job < oldestKept)
+				return;
+			kept.append(text).append("\n");
+			if (kept.size() >= 65536)
+				flush();
+		});
+	flush();
 	if (status == B_OK)
-		status = written.WriteExactly(kept.String(), kept.Length());
+		status = read;
 	if (status == B_OK)
 		status = written.Sync();
 	BEntry entry(writtenPath.String());
@@ -384,6 +398,6 @@ status_t RenameJournal::_Trim(int64 keptJob, off_t* sizeAfter)
 	if (status != B_OK)
 		entry.Remove();
 	else
-		*sizeAfter = kept.Length();
+		*sizeAfter = keptSize;
 	return status;
 }

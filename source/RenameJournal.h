@@ -17,7 +17,8 @@
 // get numbers of their own. Past kLimit bytes the oldest jobs are dropped
 // until at most kKept bytes are left, the newest job always kept whole,
 // however large: the journal is written anew beside itself and renamed over
-// the old one.
+// the old one. It is read and written a block at a time, so a job's memory
+// does not grow with its journal.
 //
 // Threading: one thread at a time uses an object; processes meet at the lock.
 #pragma once
@@ -61,7 +62,6 @@ public:
 private:
 	status_t _FindDirectory();
 	BString _Path(const char* leaf) const;
-	status_t _Read(std::string* content);
 	// The last job's number as recorded beside the journal; false when none is.
 	bool _ReadLastJob(int64* last);
 	status_t _Append(const BString& line, off_t* sizeAfter);
