@@ -204,14 +204,15 @@ TEST_F(DetectorTest, StartsOnDemandDetachedAndEndsWhenIdle)
 			+ std::to_string(stream)), "/dev/null");
 	}
 	// Its own: the lock, sockets, the text its workers warm up on, the sets
-	// they wait on.
+	// they wait on, and the magic database a worker may be loading just then.
 	for (const auto& entry : std::filesystem::directory_iterator(
 			"/proc/" + std::to_string(service) + "/fd")) {
 		std::error_code gone;
 		std::string target = std::filesystem::read_symlink(entry.path(), gone);
 		EXPECT_TRUE(gone || target == "/dev/null" || target.starts_with("socket:")
 			|| target.starts_with("/memfd:warm-up") || target == "anon_inode:[eventpoll]"
-			|| target.starts_with(fRuntime.Path()))
+			|| target.starts_with(fRuntime.Path()) || target == "/etc/magic"
+			|| target.starts_with("/usr/share/misc/magic"))
 			<< target;
 	}
 
@@ -250,11 +251,18 @@ TEST_F(DetectorTest, OneServiceForEachDatabase)
 	RunProgram({kMimeset, fFiles / "other"},
 		{"XDG_RUNTIME_DIR=" + fRuntime.Path(), "XDG_DATA_HOME=" + dataHome.Path()}, 30);
 	EXPECT_EQ(RawAttribute(fFiles / "other", "BEOS:TYPE"), Typed("image/png"));
+	// Its socket is there from its bind on; it answers from its listen on.
 	Watchdog watchdog(seconds(20), "waiting for the second service");
-	while (ServiceSockets(fRuntime.Path()).size() < 2)
+	std::vector<pid_t> listening;
+	while (listening.size() < 2) {
 		std::this_thread::sleep_for(milliseconds(10));
-	std::vector<std::string> sockets = ServiceSockets(fRuntime.Path());
-	pid_t second = ServicePid(sockets[0]) == first ? ServicePid(sockets[1]) : ServicePid(sockets[0]);
+		listening.clear();
+		for (const std::string& socket : ServiceSockets(fRuntime.Path())) {
+			if (pid_t process = ServicePid(socket); process > 0)
+				listening.push_back(process);
+		}
+	}
+	pid_t second = listening[0] == first ? listening[1] : listening[0];
 	EXPECT_GT(second, 0);
 	EXPECT_NE(second, first);
 }
