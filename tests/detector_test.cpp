@@ -426,18 +426,45 @@ TEST_F(DetectorTest, ReplacesTheSocketOfADeadService)
 	EXPECT_EQ(Probe(socket, "request", fFiles / "photo"), "typed image/jpeg\n");
 }
 
+// Whether every thread of the process has stopped: kill() only asks.
+static bool all_threads_stopped(pid_t process)
+{
+	std::error_code error;
+	int threads = 0;
+	for (const auto& task : std::filesystem::directory_iterator(
+			"/proc/" + std::to_string(process) + "/task", error)) {
+		std::string status = ReadFile(task.path() / "stat");
+		size_t close = status.rfind(')');
+		if (close == std::string::npos || close + 2 >= status.size()
+			|| (status[close + 2] != 'T' && status[close + 2] != 't')) {
+			return false;
+		}
+		threads++;
+	}
+	return !error && threads > 0;
+}
+
 TEST_F(DetectorTest, ASlowServiceIsNotWaitedFor)
 {
-	pid_t service = StartService();
+	std::string socket;
+	pid_t service = StartService(&socket);
 	kill(service, SIGSTOP);
+	{
+		Watchdog watchdog(seconds(10), "waiting for the service to stop");
+		while (!all_threads_stopped(service))
+			std::this_thread::sleep_for(milliseconds(1));
+	}
 	WriteFile(fFiles / "photo", JpegBytes());
 	auto start = steady_clock::now();
 	Outcome outcome = Mimeset(fFiles / "photo");
 	auto took = steady_clock::now() - start;
+	std::vector<std::string> sockets = ServiceSockets(fRuntime.Path());
 	kill(service, SIGCONT);
 	EXPECT_EQ(outcome.type, Typed("image/jpeg"));
 	EXPECT_EQ(outcome.err, "");
-	EXPECT_GE(took, milliseconds(kPatience));
+	EXPECT_GE(took, milliseconds(kPatience))
+		<< "mimeset did not wait for " << socket << " (" << service << "); sockets after it: "
+		<< ::testing::PrintToString(sockets);
 	EXPECT_LT(took, milliseconds(kPatience) + seconds(3));
 }
 
