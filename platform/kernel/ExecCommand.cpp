@@ -10,7 +10,8 @@ const char* const kExec = "exec ";
 // Unquoted characters that mean nothing to the shell anywhere in a word.
 bool is_plain(char c)
 {
-	return isalnum(static_cast<unsigned char>(c)) || strchr("_-./,:+@%=", c) != nullptr;
+	return isalnum(static_cast<unsigned char>(c))
+		|| (c != '\0' && strchr("_-./,:+@%=", c) != nullptr);
 }
 
 }  // namespace

@@ -251,14 +251,14 @@ int run_shell(const char* command, char* const envp[])
 // why itself.
 bool run_program(const ExecCommand& line, std::vector<std::string> entries, int* status)
 {
-	const char* path = nullptr;
+	if (!shell_working_directory(&entries))
+		return false;
+	const char* path = getenv("PATH");
 	for (const std::string& entry : entries) {
 		if (entry.compare(0, 5, "PATH=") == 0)
 			path = entry.c_str() + 5;
 	}
 	if (path == nullptr)
-		path = getenv("PATH");
-	if (path == nullptr || !shell_working_directory(&entries))
 		return false;
 	std::string program = find_program(line.Words()[0], path);
 	if (program.empty())
