@@ -17,9 +17,8 @@ bool is_plain(char c)
 }  // namespace
 
 ExecCommand::ExecCommand(const char* line)
-	:
-	fLiteral(_Parse(line))
 {
+	fLiteral = _Parse(line);
 	if (!fLiteral)
 		fWords.clear();
 }

@@ -249,16 +249,10 @@ int run_shell(const char* command, char* const envp[])
 // the way the shell would: found on the shell's PATH, with the shell's
 // environment. False when it cannot be, so that the shell tries and says
 // why itself.
-bool run_program(const ExecCommand& line, std::vector<std::string> entries, int* status)
+bool run_program(const ExecCommand& line, const char* path, std::vector<std::string> entries,
+	int* status)
 {
-	if (!shell_working_directory(&entries))
-		return false;
-	const char* path = getenv("PATH");
-	for (const std::string& entry : entries) {
-		if (entry.compare(0, 5, "PATH=") == 0)
-			path = entry.c_str() + 5;
-	}
-	if (path == nullptr)
+	if (path == nullptr || !shell_working_directory(&entries))
 		return false;
 	std::string program = find_program(line.Words()[0], path);
 	if (program.empty())
@@ -280,9 +274,10 @@ extern "C" int system(const char* command)
 	std::string path = shell_path();
 	if (!path.empty())
 		entries.push_back("PATH=" + path);
+	const char* shellsPath = path.empty() ? getenv("PATH") : path.c_str();
 	int status;
 	ExecCommand line(command);
-	if (line.IsLiteral() && run_program(line, entries, &status))
+	if (line.IsLiteral() && run_program(line, shellsPath, entries, &status))
 		return status;
 	return run_shell(command, environment_with(entries).data());
 }
