@@ -120,14 +120,35 @@ static size_t other_threads(pid_t process)
 	return count;
 }
 
-bool HasEnded(pid_t process)
+// The state letter of a process or thread from its stat file; 0 when it
+// is gone. The state follows the command name, which is in parentheses.
+static char state_in(const std::string& statFile)
 {
-	std::string status = read_whole("/proc/" + std::to_string(process) + "/stat");
-	// The state follows the command name, which is in parentheses.
+	std::string status = read_whole(statFile);
 	size_t close = status.rfind(')');
 	if (close == std::string::npos || close + 2 >= status.size())
-		return true;
-	return status[close + 2] == 'Z' && other_threads(process) == 0;
+		return 0;
+	return status[close + 2];
+}
+
+bool HasEnded(pid_t process)
+{
+	char state = state_in("/proc/" + std::to_string(process) + "/stat");
+	return state == 0 || (state == 'Z' && other_threads(process) == 0);
+}
+
+bool HasStopped(pid_t process)
+{
+	std::error_code error;
+	int threads = 0;
+	for (const auto& task : std::filesystem::directory_iterator(
+			"/proc/" + std::to_string(process) + "/task", error)) {
+		char state = state_in(task.path() / "stat");
+		if (state != 'T' && state != 't')
+			return false;
+		threads++;
+	}
+	return !error && threads > 0;
 }
 
 // The detectors found, each by its socket or its process; killed.

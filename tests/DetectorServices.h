@@ -25,6 +25,9 @@ std::vector<pid_t> DetectorProcesses(const std::string& runtimeDirectory);
 // Whether the process has ended (gone, or a zombie).
 bool HasEnded(pid_t process);
 
+// Whether every thread of the process has stopped: kill() only asks.
+bool HasStopped(pid_t process);
+
 // Kills every detector process of the runtime directory and waits until
 // they have ended; false when one outlived the wait.
 bool EndDetectorServices(const std::string& runtimeDirectory);

@@ -426,24 +426,6 @@ TEST_F(DetectorTest, ReplacesTheSocketOfADeadService)
 	EXPECT_EQ(Probe(socket, "request", fFiles / "photo"), "typed image/jpeg\n");
 }
 
-// Whether every thread of the process has stopped: kill() only asks.
-static bool all_threads_stopped(pid_t process)
-{
-	std::error_code error;
-	int threads = 0;
-	for (const auto& task : std::filesystem::directory_iterator(
-			"/proc/" + std::to_string(process) + "/task", error)) {
-		std::string status = ReadFile(task.path() / "stat");
-		size_t close = status.rfind(')');
-		if (close == std::string::npos || close + 2 >= status.size()
-			|| (status[close + 2] != 'T' && status[close + 2] != 't')) {
-			return false;
-		}
-		threads++;
-	}
-	return !error && threads > 0;
-}
-
 TEST_F(DetectorTest, ASlowServiceIsNotWaitedFor)
 {
 	std::string socket;
@@ -451,7 +433,7 @@ TEST_F(DetectorTest, ASlowServiceIsNotWaitedFor)
 	kill(service, SIGSTOP);
 	{
 		Watchdog watchdog(seconds(10), "waiting for the service to stop");
-		while (!all_threads_stopped(service))
+		while (!HasStopped(service))
 			std::this_thread::sleep_for(milliseconds(1));
 	}
 	WriteFile(fFiles / "photo", JpegBytes());
