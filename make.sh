@@ -3,30 +3,26 @@
 #   ./make.sh sample   corrects a copy of samples/ and shows each name before and after
 #   ./make.sh test     runs every test, then builds and tests the other trees of
 #                      CMakePresets.json: release (optimised as distributions build
-#                      it), asan (AddressSanitizer and UndefinedBehaviorSanitizer) and
-#                      tsan (the threaded tests, with ThreadSanitizer)
+#                      it, without the fault table), asan (AddressSanitizer and
+#                      UndefinedBehaviorSanitizer) and tsan (the threaded tests, with
+#                      ThreadSanitizer)
 #   ./make.sh          only builds
+# The first and the last need build-packages.txt; the tests add
+# test-packages.txt.
 set -eu
 cd "$(dirname "$0")"
 
-install_missing_packages() {
-	missing=""
-	for package in $(grep -v '^#' tools/debian-packages.txt); do
-		dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" \
-			|| missing="$missing $package"
-	done
-	[ -z "$missing" ] && return 0
-	sudo=""
-	[ "$(id -u)" -eq 0 ] || sudo="sudo"
-	echo "Installing:$missing"
-	$sudo apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
+# install_packages LIST...: the packages of the lists that are missing.
+install_packages() {
+	./install-packages.sh $(grep -hv '^#' "$@")
 }
 
-# build PRESET
+# build PRESET [CMAKE_ARGUMENT...]
 build() {
-	cmake --preset "$1" >/dev/null
-	cmake --build --preset "$1"
+	preset=$1
+	shift
+	cmake --preset "$preset" "$@" >/dev/null
+	cmake --build --preset "$preset"
 }
 
 # run_tests PRESET: the preset's tests. In a tree built with sanitizers any
@@ -46,17 +42,21 @@ run_tests() {
 	return $status
 }
 
-install_missing_packages
-build default
 case "${1:-}" in
-	sample) sh tools/run-sample.sh build ;;
+	sample|"")
+		install_packages build-packages.txt
+		# The program alone: no tests, no fault table.
+		build default -DTW_TESTS=OFF -DTW_FAULT_HOOKS=OFF
+		[ "${1:-}" = "" ] || sh tools/run-sample.sh build
+		;;
 	test)
+		install_packages build-packages.txt test-packages.txt
+		build default
 		run_tests default
 		for preset in release asan tsan; do
 			build "$preset"
 			run_tests "$preset"
 		done
 		;;
-	"") ;;
 	*) echo "usage: ./make.sh [sample|test]" >&2; exit 2 ;;
 esac

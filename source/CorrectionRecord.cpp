@@ -11,10 +11,9 @@
 
 static const char* const kTempRenameLabel = "entry->Rename(.Tailwright-TempFile) ";
 static const char* const kRecordLabel = "file->WriteAttr(Tailwright:OldName) ";
-// Another correction holds the temporary name for one file's detection:
-// milliseconds, so a few seconds are plenty even for a queue of them.
-static const bigtime_t kHolderPatience = 5000000;
 static const bigtime_t kRetryDelay = 2000;
+
+bigtime_t CorrectionRecord::sHolderPatience = 5000000;
 
 CorrectionRecord::CorrectionRecord(BFile* file, BEntry* entry)
 	:
@@ -61,7 +60,7 @@ bool CorrectionRecord::Begin(const BString* name)
 
 status_t CorrectionRecord::_TakeTemporaryName(const BString* name, const char** label)
 {
-	bigtime_t deadline = system_time() + kHolderPatience;
+	bigtime_t deadline = system_time() + sHolderPatience;
 	for (;;) {
 		*label = kRecordLabel;
 		status_t status = fRecord.Beside() ? fRecord.Write(name) : B_OK;

@@ -11,6 +11,7 @@
 #include "OldNameRecord.h"
 
 #include <Entry.h>
+#include <OS.h>
 #include <File.h>
 #include <String.h>
 
@@ -32,6 +33,12 @@ public:
 	bool Begin(const BString* name);
 	// Why Begin gave up: the status it reported.
 	status_t Failure() const { return fFailure; }
+
+	// How long Begin waits for a live correction that holds the temporary
+	// name: one file's detection takes milliseconds, so a few seconds are
+	// plenty even for a queue of them. Tests that wait for one that never
+	// ends make it short.
+	static bigtime_t sHolderPatience;
 
 private:
 	status_t _TakeTemporaryName(const BString* name, const char** label);

@@ -6,6 +6,7 @@
 #include "Watchdog.h"
 
 #include "CorrectionEngine.h"
+#include "CorrectionRecord.h"
 #include "JobHandler.h"
 
 #include <Entry.h>
@@ -24,6 +25,15 @@ using namespace testing_files;
 namespace {
 
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
+
+// A live correction that never ends is given up sooner than the program
+// would, for the length of a test.
+struct ShortPatience {
+	ShortPatience() { CorrectionRecord::sHolderPatience = 200000; }
+	~ShortPatience() { CorrectionRecord::sHolderPatience = fOld; }
+
+	const bigtime_t fOld = CorrectionRecord::sHolderPatience;
+};
 
 void PlaceLeftover(const ScratchDirectory& directory, const std::string& recordedName)
 {
@@ -49,9 +59,10 @@ TEST(Recovery, SomebodysOwnFileOrALiveCorrectionIsLeftAlone)
 	const std::string taken = "entry->Rename(.Tailwright-TempFile) B_FILE_EXISTS \n";
 	const struct { const char* what; bool record; bool held; } table[] = {
 		{"somebody's own file", false, false},
-		// Waited for a few seconds, then given up.
+		// Waited for, then given up.
 		{"a live correction that never ends", true, true},
 	};
+	ShortPatience patience;
 	for (const auto& row : table) {
 		SCOPED_TRACE(row.what);
 		ScratchDirectory directory;

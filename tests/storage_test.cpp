@@ -553,27 +553,19 @@ TEST_F(Storage, InjectedFaultsGiveTheirStatus)
 	EXPECT_EQ(BFile(&ref, B_READ_ONLY).InitCheck(), B_OK);
 }
 
-// Run by FaultsFromTheEnvironment in a process of its own.
-TEST_F(Storage, FaultsFromTheEnvironmentChild)
+TEST_F(Storage, FaultsFromTheEnvironment)
 {
-	if (getenv("TAILWRIGHT_FAULTS") == nullptr)
-		GTEST_SKIP() << "runs only as the child of FaultsFromTheEnvironment";
-	BNode node(P("file").c_str());
-	ASSERT_EQ(node.WriteAttr("t", B_STRING_TYPE, 0, "v", 1), 1);
-	EXPECT_EQ(node.RemoveAttr("t"), B_PERMISSION_DENIED);
-	EXPECT_EQ(node.RemoveAttr("t"), B_OK);
-	BEntry entry(P("file").c_str());
-	EXPECT_EQ(entry.Rename("a"), B_OK);
-	EXPECT_EQ(entry.Rename("b"), B_NOT_ALLOWED);
-}
-
-TEST(StorageFaults, FaultsFromTheEnvironment)
-{
-	testing_files::ProgramRun child = testing_files::RunProgram(
-		{"/proc/self/exe", "--gtest_filter=Storage.FaultsFromTheEnvironmentChild"},
+	testing_files::ProgramRun probe = testing_files::RunProgram({FAULT_PROBE_PATH, P("file")},
 		{"TAILWRIGHT_FAULTS=fremovexattr=EACCES,renameat2=EROFS:1"}, 30);
-	// -1: killed, by the watchdog too.
-	EXPECT_EQ(child.exitStatus, 0) << child.out << child.err;
+	// The first removal and the second rename fail.
+	auto hex = [](status_t status) {
+		char text[16];
+		snprintf(text, sizeof(text), "%#x\n", static_cast<unsigned>(status));
+		return std::string(text);
+	};
+	EXPECT_EQ(probe.out, hex(B_PERMISSION_DENIED) + hex(B_OK) + hex(B_OK) + hex(B_NOT_ALLOWED))
+		<< probe.err;
+	EXPECT_EQ(probe.exitStatus, 0);
 }
 
 TEST_F(Storage, PathFromDirectoryAndLeaf)

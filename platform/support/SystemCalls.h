@@ -1,16 +1,16 @@
-// The platform's boundary to the Linux calls that can fail, with a fault
-// table in front of it so that tests can make any of them fail on purpose.
+// The platform's boundary to the Linux calls that can fail. Each wrapper
+// behaves exactly like the C library call of the same name.
 //
-// Each wrapper behaves exactly like the C library call of the same name,
-// unless a fault is armed for it: then it fails with the armed errno and
-// does nothing else (close still releases the descriptor, as Linux does).
-// With no fault armed the cost is one relaxed atomic load.
-//
-// TAILWRIGHT_FAULTS arms faults in any process that loads the platform, as
-// a list "call=ERRNO[:skip][*],...", e.g. "fremovexattr=EIO,renameat2=EROFS:1";
-// a "*" makes every call of that kind fail from then on, as a file system
-// without that feature would ("fsetxattr=ENOTSUP*"). The table is shared by
-// all threads.
+// A tree built for tests (TW_FAULT_HOOKS) puts a fault table in front of
+// them, so that tests can make any of them fail on purpose: an armed call
+// fails with the armed errno and does nothing else (close still releases
+// the descriptor, as Linux does); with no fault armed the cost is one
+// relaxed atomic load. There TAILWRIGHT_FAULTS arms faults in any process
+// that loads the platform, as a list "call=ERRNO[:skip][*],...", e.g.
+// "fremovexattr=EIO,renameat2=EROFS:1"; a "*" makes every call of that kind
+// fail from then on, as a file system without that feature would
+// ("fsetxattr=ENOTSUP*"). The table is shared by all threads. Other builds,
+// the installed programs among them, have neither.
 #pragma once
 
 #include <cerrno>
@@ -77,7 +77,7 @@ constexpr int kEveryCall = -1;
 
 // Makes the (skip + 1)-th next call of that kind fail with `error`, and the
 // `times` - 1 calls after it; kEveryCall fails every one until disarmed.
-// An error of 0 disarms the call.
+// An error of 0 disarms the call. Defined in a tree built for tests only.
 void InjectFault(Call call, int error, int skip = 0, int times = 1);
 void ClearFaults();
 

@@ -12,12 +12,25 @@
 
 extern char** environ;
 
-// The caller's environment without the fault table.
+#if TW_FAULT_HOOKS
+// Faults are armed for the process under test, not for the service.
+static bool goes_to_service(const char* variable)
+{
+	return strncmp(variable, "TAILWRIGHT_FAULTS=", 18) != 0;
+}
+#else
+static bool goes_to_service(const char*)
+{
+	return true;
+}
+#endif
+
+// The caller's environment, for the service.
 static std::vector<char*> service_environment()
 {
 	std::vector<char*> variables;
 	for (char** entry = environ; *entry != nullptr; entry++) {
-		if (strncmp(*entry, "TAILWRIGHT_FAULTS=", 18) != 0)
+		if (goes_to_service(*entry))
 			variables.push_back(*entry);
 	}
 	variables.push_back(nullptr);

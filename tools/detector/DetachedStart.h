@@ -1,8 +1,8 @@
 // Starts a program on its own: in a session of its own, a child of nobody
 // the caller waits for, with /dev/null for its standard streams and no other
 // descriptor of the caller. The caller's environment goes with it, but for
-// TAILWRIGHT_FAULTS: faults are armed for the process under test, not for a
-// service that outlives it.
+// TAILWRIGHT_FAULTS in a tree built for tests: faults are armed for the
+// process under test, not for a service that outlives it.
 #pragma once
 
 #include <SupportDefs.h>

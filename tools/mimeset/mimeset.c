@@ -10,10 +10,10 @@
  * wrong: a usage error, a file it cannot open or that is not a regular file,
  * attributes it cannot read or write this way (a volume without extended
  * attributes, say), no service (then mimeset-alone starts one for the next
- * file), or a service that is slow, refuses, dies or answers nonsense. So
- * does a run with the platform's fault table armed (TAILWRIGHT_FAULTS),
- * whose faults are those of mimeset-alone's calls; it starts the service
- * too, should there be none.
+ * file), or a service that is slow, refuses, dies or answers nonsense. In
+ * a tree built for tests, so does a run with the platform's fault table
+ * armed (TAILWRIGHT_FAULTS), whose faults are those of mimeset-alone's
+ * calls; it starts the service too, should there be none.
  * Exit status: as mimeset-alone's. */
 #define _GNU_SOURCE
 #include "DetectorName.h"
@@ -187,6 +187,16 @@ static enum outcome type_through_service(const char* directory, const char* path
 	return outcome;
 }
 
+/* Whether the test's faults are armed: they are mimeset-alone's. */
+static bool faults_armed(void)
+{
+#if TW_FAULT_HOOKS
+	return getenv("TAILWRIGHT_FAULTS") != NULL;
+#else
+	return false;
+#endif
+}
+
 int main(int argc, char** argv)
 {
 	char directory[PATH_MAX];
@@ -196,7 +206,7 @@ int main(int argc, char** argv)
 		return 1;
 	}
 	enum outcome outcome = ALONE;
-	if (getenv("TAILWRIGHT_FAULTS") != NULL)
+	if (faults_armed())
 		outcome = ALONE_STARTING_SERVICE;
 	else if (argc == 2)
 		outcome = type_through_service(directory, argv[1]);
