@@ -20,12 +20,25 @@ find_build()
 	echo "$directory"
 }
 
-# Stops the script unless each program named is on the PATH.
-need_tools()
+# The project's top directory: the first above the script's that holds the
+# package lists.
+project_top()
 {
-	for tool in "$@"; do
-		command -v "$tool" >/dev/null || die "needs $tool (see tools/debian-packages.txt)"
+	(cd "$(dirname "$0")" && while [ ! -f build-packages.txt ] && [ "$PWD" != / ]; do
+		cd ..
+	done && pwd)
+}
+
+# Installs those of the Debian packages named that are missing; each must be
+# in bench-packages.txt or build-packages.txt, so that the lists stay whole.
+bench_packages()
+{
+	top=$(project_top)
+	for package in "$@"; do
+		grep -qxF "$package" "$top/bench-packages.txt" "$top/build-packages.txt" \
+			|| die "$package is in neither bench-packages.txt nor build-packages.txt"
 	done
+	"$top/install-packages.sh" "$@"
 }
 
 # The temporary directory of a run: bench_root NAME [keep] sets $root,
@@ -50,15 +63,14 @@ bench_root()
 
 # The start of a benchmark of the engine: bench_setup NAME BUILD_DIR PROGRAM...
 # sets $build (find_build) and $root (bench_root), with $root/config an empty
-# settings directory for XDG_CONFIG_HOME (style 0, correct or add); checks
-# for /usr/bin/time and getfattr.
+# settings directory for XDG_CONFIG_HOME (style 0, correct or add); installs
+# time and attr, which measure() uses.
 bench_setup()
 {
 	name=$1
 	shift
 	build=$(find_build "$@")
-	[ -x /usr/bin/time ] || die "needs /usr/bin/time (Debian package time)"
-	need_tools getfattr
+	bench_packages time attr
 	bench_root "$name"
 	mkdir "$root/config"
 	export XDG_CONFIG_HOME="$root/config"

@@ -25,7 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || die "usage: make-corpus.sh N OUTDIR [SEED]"
 N=$1
 need_number N "$N"
-need_tools file find awk xargs paste
+bench_packages file xz-utils bzip2 zip
 corpus_setup "$2" "${3:-1}"
 
 # Candidates by name: at most MAX_KIB, not empty, plain path characters only,

@@ -32,7 +32,7 @@ n=${2:-600}
 rounds=${3:-5}
 need_number N "$n"
 need_number ROUNDS "$rounds"
-need_tools file exiftool mv
+bench_packages file libimage-exiftool-perl
 
 # The corpus of every kind, and the text one drawn from a larger one.
 "$here/make-corpus.sh" "$n" "$root/corpus-all" 1 >"$root/manifest-all" 2>/dev/null

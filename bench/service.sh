@@ -21,7 +21,7 @@ rounds=${2:-7}
 n=${3:-900}
 need_number ROUNDS "$rounds"
 need_number N "$n"
-need_tools flock awk
+bench_packages util-linux
 
 bench_root service
 mimeset=$build/lib/tailwright/mimeset

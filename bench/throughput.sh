@@ -31,7 +31,7 @@ n=${2:-10000}
 case $n in ''|*[!0-9]*|0) die "N must be a positive number" ;; esac
 bench_setup throughput "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing
-need_tools file exiftool
+bench_packages file libimage-exiftool-perl
 tab=$(printf '\t')
 
 

@@ -26,7 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 [ $# -ge 1 ] || die "usage: corpus.sh OUTDIR [SEED]"
 fixtures=$here/../../tests/fixtures/families
-need_tools find awk sort groff gs xz bzip2 zstd tar
+bench_packages groff-base ghostscript xz-utils bzip2 zstd
 corpus_setup "$1" "${2:-1}"
 
 # Extension, group, family. A file's wrong name takes an extension of another

@@ -22,8 +22,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
 
 [ $# -ge 1 ] || die "usage: made-corpus.sh OUTDIR [SEED]"
-need_tools awk sed cksum convert gs groff sox ffmpeg pandoc gzip bzip2 xz zstd lz4 lzop tar \
-	7zz zip ar cc dpkg-deb msgfmt diff ldconfig pnmtopng ppmtoilbm pnmtops
+bench_packages imagemagick ghostscript groff-base sox ffmpeg pandoc bzip2 xz-utils zstd lz4 lzip \
+	lzop 7zip zip build-essential gettext netpbm python3 python3-fonttools python3-brotli \
+	fonts-dejavu-core fonts-urw-base35 fonts-font-awesome sound-theme-freedesktop
 # Debian's python3, which has fontTools, before one of a user's own.
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3) || die "needs python3"

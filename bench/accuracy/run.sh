@@ -37,7 +37,7 @@ for argument in "$@"; do
 		*) seed=$argument ;;
 	esac
 done
-need_tools file getfattr xargs exiftool
+bench_packages file attr libimage-exiftool-perl python3
 # Debian's python3 before one of a user's own.
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3) || die "needs python3"

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
 build=$(find_build "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector)
 [ $# -eq 0 ] || shift
-need_tools getfattr xargs flock
+bench_packages attr util-linux
 
 bench_root same-types
 

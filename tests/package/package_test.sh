@@ -5,7 +5,8 @@
 # /usr/bin, the platform's helpers in /usr/lib/tailwright and nowhere else),
 # its metadata (dependencies computed by dpkg-shlibdeps), the launchers'
 # paths, its manual pages, lintian's verdict, and the unpacked program
-# correcting a file with the mimeset beside its library.
+# correcting a file with the mimeset beside its library; from a tree built
+# without the fault table, that none of the package's files holds it.
 # usage: package_test.sh BUILD-DIRECTORY SOURCE-DIRECTORY
 set -eu
 build=$(cd "$1" && pwd)
@@ -114,15 +115,25 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH=/usr/bin:/bin XDG_CONFIG_HOME="$scr
 	"$scratch/files/holiday.jpg" 2>&1)
 [ -f "$scratch/files/holiday.png" ] || fail "the unpacked program did not correct holiday.jpg: $out"
 
-# lintian (tools/debian-packages.txt): nothing but what the package's
-# overrides justify.
+# A tree built without the fault table packages programs without it: no
+# name of it, no TAILWRIGHT_FAULTS, in any file of the package. (A tree
+# built for tests carries it, and its package is for its tests alone.)
+if grep -qx 'TW_FAULT_HOOKS:BOOL=OFF' "$build/CMakeCache.txt"; then
+	find "$root" -type f -exec grep -lE 'TAILWRIGHT_FAULTS|InjectFault|take_fault' {} + \
+		| while read -r holder; do echo "FAIL: ${holder#"$root"/} holds the fault table"; done \
+		| tee "$scratch/hooks"
+	[ -s "$scratch/hooks" ] && failures=$((failures + 1))
+fi
+
+# lintian (test-packages.txt): nothing but what the package's overrides
+# justify.
 if command -v lintian >/dev/null; then
 	lintian "$deb" >"$scratch/lintian" 2>&1 || true
 	grep -E '^[EW]: ' "$scratch/lintian" | while read -r tag; do echo "FAIL: lintian: $tag"; done \
 		| tee "$scratch/tags"
 	[ -s "$scratch/tags" ] && failures=$((failures + 1))
 else
-	fail "lintian is not installed (tools/debian-packages.txt)"
+	fail "lintian is not installed (test-packages.txt)"
 fi
 
 if [ "$failures" -ne 0 ]; then
