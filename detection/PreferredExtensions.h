@@ -15,7 +15,7 @@ struct PreferredExtension {
 	const char* preferred; // the one used instead, listed for the type too
 };
 
-// The whole table, for the test that holds it to the installed database.
+// The whole table, for the test that holds it to shared-mime-info's database.
 const std::vector<PreferredExtension>& PreferredExtensions();
 
 // The extension a file of `type` is given: the first of the database's

@@ -178,10 +178,25 @@ Unprivileged::Unprivileged(const std::vector<std::string>& programs)
 	if (geteuid() != 0)
 		return;
 	CopyPrograms(prefix.Path(), programs);
+	// And the tests' MIME database, which lies in the build tree too.
+	std::filesystem::create_directory(prefix / "share");
+	std::filesystem::copy(TEST_MIME_DATA_DIR "/mime", prefix / "share/mime",
+		std::filesystem::copy_options::recursive);
 	chmod(prefix.Path().c_str(), 0755);
 	bin = prefix / "bin";
 	helpers = prefix / TEST_PRIVATE_DIR;
-	before = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+	before = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+		"env", "XDG_DATA_DIRS=" + (prefix / "share")};
+}
+
+std::vector<std::string> TestMimeDatabase()
+{
+	return TestMimeDatabase(TEST_MIME_DATA_HOME);
+}
+
+std::vector<std::string> TestMimeDatabase(const std::string& dataHome)
+{
+	return {"XDG_DATA_DIRS=" TEST_MIME_DATA_DIR, "XDG_DATA_HOME=" + dataHome};
 }
 
 // The test's environment with each "NAME=value" of `changes` set and each

@@ -66,9 +66,10 @@ struct ProgramRun {
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
 
 // Somebody who cannot open what root can, to run programs as: as root,
-// nobody, with a copy of the programs (and the platform library) under a
-// prefix everybody may read, since the build tree may lie in a checkout
-// only its owner can enter; otherwise the user, with the build's programs.
+// nobody, with a copy of the programs (and the platform library) and of the
+// tests' MIME database under a prefix everybody may read, since the build
+// tree may lie in a checkout only its owner can enter; otherwise the user,
+// with the build's programs and database.
 struct Unprivileged {
 	explicit Unprivileged(const std::vector<std::string>& programs);
 
@@ -77,6 +78,18 @@ struct Unprivileged {
 	std::string helpers;  // the helpers' directory
 	std::vector<std::string> before;  // the words that go before a program
 };
+
+// The MIME database the tests run on: the types of shared-mime-info's own
+// package and the tests' own (tests/mime/tailwright-tests.xml), compiled into
+// the build tree, so that what other programs add to /usr/share/mime changes
+// no test. ctest starts every test with it selected as the system's database
+// and with a user directory that does not exist (tests/CMakeLists.txt); a
+// test that asks the machine's own database says so. These are the changes
+// that select it, as RunProgram and changed_environment take them; with
+// `dataHome`, that is the user's data directory, whose mime/ holds a user's
+// own database.
+std::vector<std::string> TestMimeDatabase();
+std::vector<std::string> TestMimeDatabase(const std::string& dataHome);
 
 // The test's environment with each "NAME=value" of `changes` set and each
 // bare "NAME" removed.

@@ -1,7 +1,7 @@
 // The detection policy's pieces alone: the reader of the database's magic
-// and root elements, and the table of preferred extensions against the
-// installed database. The rules as a whole are tested on real files in
-// families_test.cpp.
+// and root elements, and the table of preferred extensions against
+// shared-mime-info's database (the tests' own, TestFiles.h). The rules as a
+// whole are tested on real files in families_test.cpp.
 #include "TestFiles.h"
 
 #include <ContentWindow.h>
@@ -135,9 +135,9 @@ TEST_F(MagicFiles, TellsWhetherContentContradictsAType)
 	EXPECT_EQ(Test("application/x-without-rules", "anything"), Verdict::kNoRules);
 }
 
-// The installed database: Ogg audio's rule is the container's alone; Vorbis
-// tests more.
-TEST(InstalledMagic, ASubtypeSaysMoreOnlyWhereItTestsMore)
+// shared-mime-info's database: Ogg audio's rule is the container's alone;
+// Vorbis tests more.
+TEST(DatabaseMagic, ASubtypeSaysMoreOnlyWhereItTestsMore)
 {
 	ScratchDirectory scratch;
 	const FreedesktopMagic& magic = FreedesktopMagic::Default();
@@ -160,9 +160,9 @@ TEST(InstalledMagic, ASubtypeSaysMoreOnlyWhereItTestsMore)
 	EXPECT_TRUE(vorbis && ogg);
 }
 
-// Each row names a type whose first extension in the installed database is
-// the legacy one, and whose list has the preferred one too.
-TEST(PreferredExtensions, EachRowHoldsForTheInstalledDatabase)
+// Each row names a type whose first extension in shared-mime-info's database
+// is the legacy one, and whose list has the preferred one too.
+TEST(PreferredExtensions, EachRowHoldsForSharedMimeInfo)
 {
 	for (const detection::PreferredExtension& row : detection::PreferredExtensions()) {
 		BMessage extensions;

@@ -301,10 +301,11 @@ protected:
 	std::vector<std::string> Run(const char* style, const std::string& leaf,
 		const std::string& dataHome)
 	{
+		std::vector<std::string> environment = TestMimeDatabase(dataHome);
+		environment.insert(environment.end(), {"DISPLAY", "WAYLAND_DISPLAY",
+			"XDG_CONFIG_HOME=" + fHome.Path(), "XDG_RUNTIME_DIR=" + fHome.Path()});
 		ProgramRun run = RunProgram({TEST_BIN_DIR "/Tailwright", style, fFiles / leaf},
-			{"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + dataHome,
-				"XDG_DATA_DIRS=/usr/share", "XDG_CONFIG_HOME=" + fHome.Path(),
-				"XDG_RUNTIME_DIR=" + fHome.Path()}, 60);
+			environment, 60);
 		EXPECT_EQ(run.exitStatus, 0) << run.err;
 		return fFiles.Names();
 	}

@@ -247,6 +247,9 @@ TEST(Mimeset, UsageErrors)
 	}
 }
 
+// Of shared-mime-info's database, the tests' own: another program's package
+// may add a name that libmagic uses (KDE's adds application/x-java-applet),
+// and the row's type stays a right answer there too.
 TEST(MagicTypeNames, EachRowNamesADatabaseType)
 {
 	ASSERT_FALSE(magic_type_names().empty());

@@ -1,5 +1,7 @@
-// BMimeType on the freedesktop database of this machine, and on a user
-// directory written here by hand.
+// BMimeType on the tests' MIME database (TestFiles.h): shared-mime-info's
+// types and the tests' own, tests/mime/tailwright-tests.xml; on a user
+// directory written here by hand; and on the machine's own database where
+// nothing names another.
 #include "TestFiles.h"
 
 #include <Message.h>
@@ -18,6 +20,7 @@
 using testing_files::ProgramRun;
 using testing_files::RunProgram;
 using testing_files::ScratchDirectory;
+using testing_files::TestMimeDatabase;
 using testing_files::WriteFile;
 
 static std::vector<std::string> strings_of(const BMessage& message, const char* field)
@@ -123,6 +126,10 @@ TEST(BMimeType, ExtensionsInTheDatabaseOrder)
 		{"text/x-c++src", {"cpp", "cxx", "cc", "C", "c++"}},
 		{"text/plain", {"txt", "asc"}},
 		{"application/x-troff-man", {"man"}},
+		// The tests' own: the file's order, not the alphabet's; a glob
+		// repeated counts once; a multi-part extension counts.
+		{"application/x-tailwright-globs", {"twzeta", "TWCASE", "twalpha", "tw.gz"}},
+		{"application/x-tailwright-globs-old", {"twzeta", "TWCASE", "twalpha", "tw.gz"}},
 	};
 	for (const auto& row : cases) {
 		status_t status;
@@ -159,6 +166,7 @@ TEST(BMimeType, CanonicalNames)
 		{"application/x-pdf", "application/pdf"},
 		{"text/x-c", "text/x-csrc"},
 		{"text/x-sh", "application/x-shellscript"},
+		{"application/x-tailwright-globs-old", "application/x-tailwright-globs"},
 		{"image/png", "image/png"},
 		{"application/x-tailwright-unknown", "application/x-tailwright-unknown"},
 	};
@@ -198,6 +206,14 @@ TEST(BMimeType, Subclasses)
 		{"text/plain", "text/plain", false},
 		{"text/x-c", "text/x-csrc", false},
 		{"image/png", "not a type", false},
+		// The tests' own: through a parent of theirs to a real type, an alias
+		// on the left.
+		{"application/x-tailwright-globs", "application/x-tailwright-container", true},
+		{"application/x-tailwright-globs", "application/zip", true},
+		{"application/x-tailwright-globs-old", "application/zip", true},
+		{"application/x-tailwright-container", "application/x-tailwright-globs", false},
+		{"application/x-tailwright-globs", "application/x-tailwright-globs-old", false},
+		{"application/zip", "application/x-tailwright-container", false},
 	};
 	for (const auto& row : cases)
 		EXPECT_EQ(BMimeType(row.type).IsSubclassOf(row.of), row.expected)
@@ -216,6 +232,10 @@ TEST(BMimeType, TypesForAnExtension)
 	// Listed once however many times the globs repeat it.
 	std::vector<std::string> pl = types_for("pl");
 	EXPECT_EQ(std::count(pl.begin(), pl.end(), "application/x-perl"), 1);
+	EXPECT_EQ(types_for("TWZETA"), std::vector<std::string>{"application/x-tailwright-globs"});
+	EXPECT_EQ(types_for("tw.gz"), std::vector<std::string>{"application/x-tailwright-globs"});
+	// Only the globs of simple extensions: "*.tw[0-9]" names none.
+	EXPECT_EQ(types_for("tw1"), std::vector<std::string>());
 }
 
 // Run alone (as ctest runs each test), this is the database's first use.
@@ -286,8 +306,10 @@ protected:
 		return result.out;
 	}
 
-	// What the user directory changes, asked under `environment`.
-	void ExpectFollowed(const std::vector<std::string>& environment)
+	// What the user directory changes, asked under `environment`, and what it
+	// does not know, as the system's database under `system` answers it.
+	void ExpectFollowed(const std::vector<std::string>& environment,
+		const std::vector<std::string>& system)
 	{
 		EXPECT_EQ(Ask(environment, "extensions", "image/jpeg"), "jpeg jpg\n");
 		EXPECT_EQ(Ask(environment, "extensions", "image/x-tailwright"), "twimg TWI\n");
@@ -301,11 +323,19 @@ protected:
 		EXPECT_EQ(Ask(environment, "types", "TWIMG"), "image/x-tailwright\n");
 		EXPECT_EQ(Ask(environment, "types", "twi"), "image/x-tailwright\n");
 		// The user's globs for image/jpeg replace the system's.
-		EXPECT_EQ(Ask(environment, "types", "jpe"), "\n");
+		EXPECT_EQ(Ask(environment, "types", "jpe").find("image/jpeg"), std::string::npos);
 		// What the user directory does not know comes from the system.
-		EXPECT_EQ(Ask(environment, "extensions", "application/pdf"), "pdf\n");
-		EXPECT_EQ(Ask(environment, "canonical", "application/x-pdf"), "application/pdf\n");
-		EXPECT_EQ(Ask(environment, "subclass", "text/x-chdr", "text/x-csrc"), "true\n");
+		const char* const systemQuestions[][3] = {
+			{"extensions", "application/pdf", nullptr},
+			{"canonical", "application/x-pdf", nullptr},
+			{"subclass", "text/x-chdr", "text/x-csrc"},
+		};
+		for (const auto& question : systemQuestions) {
+			std::string answer = Ask(system, question[0], question[1], question[2]);
+			EXPECT_FALSE(answer.starts_with("status")) << question[1] << ": " << answer;
+			EXPECT_EQ(Ask(environment, question[0], question[1], question[2]), answer)
+				<< question[1];
+		}
 	}
 
 	ScratchDirectory fScratch;
@@ -313,20 +343,23 @@ protected:
 
 TEST_F(UserMimeDirectory, FollowedThroughXdgDataHome)
 {
-	ExpectFollowed({"XDG_DATA_HOME=" + (fScratch / "home/.local/share"),
-		"XDG_DATA_DIRS=/usr/share", "HOME=/nonexistent"});
+	std::vector<std::string> environment = TestMimeDatabase(fScratch / "home/.local/share");
+	environment.push_back("HOME=/nonexistent");
+	ExpectFollowed(environment, TestMimeDatabase());
+	EXPECT_EQ(Ask(environment, "types", "jpe"), "\n");
 }
 
+// Without XDG_DATA_DIRS the system's database is the machine's own, whatever
+// its programs have added to it.
 TEST_F(UserMimeDirectory, FollowedThroughHomeWhenXdgDataHomeIsRelative)
 {
 	ExpectFollowed({"XDG_DATA_HOME=relative/share", "XDG_DATA_DIRS",
-		"HOME=" + (fScratch / "home")});
+		"HOME=" + (fScratch / "home")}, {"XDG_DATA_HOME=/nonexistent", "XDG_DATA_DIRS"});
 }
 
 TEST_F(UserMimeDirectory, SystemDatabaseWithoutIt)
 {
-	std::vector<std::string> environment = {"XDG_DATA_HOME=/nonexistent",
-		"XDG_DATA_DIRS=/usr/share"};
+	std::vector<std::string> environment = TestMimeDatabase();
 	EXPECT_EQ(Ask(environment, "extensions", "image/jpeg"), "jpg jpeg jpe\n");
 	char notFound[32];
 	snprintf(notFound, sizeof(notFound), "status %#x\n", static_cast<unsigned>(B_ENTRY_NOT_FOUND));

@@ -234,7 +234,9 @@ bool start(std::string* error)
 		*error = failure;
 		return false;
 	}
-	gWindowManager = spawn_server({"openbox", "--sm-disable"}, -1);
+	// Its themes are in the machine's data directories, which the tests'
+	// MIME database stands in for (tests/CMakeLists.txt).
+	gWindowManager = spawn_server({"env", "-u", "XDG_DATA_DIRS", "openbox", "--sm-disable"}, -1);
 	if (gWindowManager <= 0 || !wait_until(window_manager_ready)) {
 		failure = "openbox did not start";
 		*error = failure;
