@@ -1,6 +1,7 @@
 // The correction engine on real files with real attributes and the real
 // mimeset: the extension rule, shell quoting, the status report, and each
 // way a correction can end.
+#include "CorrectionCases.h"
 #include "InProcessCorrection.h"
 #include "TestFiles.h"
 
@@ -129,35 +130,17 @@ protected:
 
 TEST_F(EngineTest, GivesEachFileThePreferredExtensionOfItsContent)
 {
-	const struct { const char* leaf; std::string content; const char* renamed; const char* type; }
-	table[] = {
-		{"holiday.jpg", PngBytes(), "holiday.png", "image/png"},
-		{"photo.jpeg", JpegBytes(), "photo.jpg", "image/jpeg"},
-		{"photo.backup", JpegBytes(), "photo.backup.jpg", "image/jpeg"},
-		{"invoice", PdfBytes(), "invoice.pdf", "application/pdf"},
-		{"Dr. Who", PdfBytes(), "Dr. Who.pdf", "application/pdf"},
-		{"notes.", PngBytes(), "notes.png", "image/png"},
-		{".abc", PngBytes(), ".png", "image/png"},
-		{".profile", PngBytes(), ".profile.png", "image/png"},
-		{"right.png", PngBytes(), "right.png", "image/png"},
-		{"hello", CSourceBytes(), "hello.c", "text/x-csrc"},
-		// A guess among text languages does not overrule a text extension.
-		{"hello.txt", CSourceBytes(), "hello.txt", "text/x-csrc"},
-		// A subtype's extension is confirmed, not refined.
-		{"game.jar", ZipBytes(), "game.jar", "application/zip"},
-		{"header.h", CSourceBytes(), "header.h", "text/x-csrc"},
-		{"bundle.ZIP", ZipBytes(), "bundle.zip", "application/zip"},
-	};
-	for (const auto& row : table) {
-		Place(row.leaf, row.content);
-		Correction result = Correct(row.leaf, "");
-		EXPECT_EQ(result.printed, "") << row.leaf;
-		EXPECT_EQ(result.finalName, row.renamed) << row.leaf;
-		std::string renamed = fDirectory / row.renamed;
-		EXPECT_EQ(RawAttribute(renamed, "BEOS:TYPE"), std::string(row.type) + '\0') << row.leaf;
-		EXPECT_EQ(ReadFile(renamed), row.content) << "content changed: " << row.leaf;
-		EXPECT_EQ(RawAttribute(renamed, "Tailwright:OldName"), "<none>") << row.leaf;
-		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.renamed});
+	for (const CorrectionCase& row : ReadCorrectionCases("preferred-extension.txt")) {
+		SCOPED_TRACE(row.where);
+		Place(row.given, row.content);
+		Correction result = Correct(row.given, "");
+		EXPECT_EQ(result.printed, "");
+		EXPECT_EQ(result.finalName, row.expected);
+		std::string renamed = fDirectory / row.expected;
+		EXPECT_EQ(RawAttribute(renamed, "BEOS:TYPE"), row.type + '\0');
+		EXPECT_EQ(ReadFile(renamed), row.content) << "content changed";
+		EXPECT_EQ(RawAttribute(renamed, "Tailwright:OldName"), "<none>");
+		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.expected});
 		std::filesystem::remove(renamed);
 	}
 }
