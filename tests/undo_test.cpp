@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -105,13 +106,21 @@ protected:
 	ScratchDirectory fState;
 };
 
+// The seconds of the clock the journal reads: time() reads a coarser one,
+// which may still say the second before just after it has turned.
+static long long Now()
+{
+	return std::chrono::duration_cast<std::chrono::seconds>(
+		std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 TEST_F(UndoTest, AJobIsRecordedAndTakenBack)
 {
 	WriteFile(fFiles / "photo.jpeg", JpegBytes());
 	const struct stat before = StatOf(fFiles / "photo.jpeg");
-	const long long start = time(nullptr);
+	const long long start = Now();
 	ProgramRun run = Tailwright("style:add", fFiles / "photo.jpeg");
-	const long long end = time(nullptr);
+	const long long end = Now();
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(run.err, "");
 	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
