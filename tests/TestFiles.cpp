@@ -170,6 +170,21 @@ void CopyPrograms(const std::string& prefix, const std::vector<std::string>& pro
 		helpers + "libtailwright-platform.so");
 }
 
+std::string ClosedToOthers(const std::string& path)
+{
+	std::filesystem::path way;
+	for (const std::filesystem::path& part : std::filesystem::path(path).parent_path()) {
+		way /= part;
+		struct stat status;
+		if (stat(way.c_str(), &status) == 0 && (status.st_mode & S_IXOTH) == 0) {
+			char mode[8];
+			snprintf(mode, sizeof(mode), "%04o", static_cast<unsigned>(status.st_mode & 07777));
+			return "others may not enter " + way.string() + " (mode " + mode + ")";
+		}
+	}
+	return "";
+}
+
 Unprivileged::Unprivileged(const std::vector<std::string>& programs)
 	:
 	bin(TEST_BIN_DIR),
@@ -177,6 +192,7 @@ Unprivileged::Unprivileged(const std::vector<std::string>& programs)
 {
 	if (geteuid() != 0)
 		return;
+	unavailable = ClosedToOthers(prefix.Path());
 	CopyPrograms(prefix.Path(), programs);
 	// And the tests' MIME database, which lies in the build tree too.
 	std::filesystem::create_directory(prefix / "share");

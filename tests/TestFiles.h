@@ -65,6 +65,10 @@ struct ProgramRun {
 // library, the only other part of it, in `prefix`/lib/tailwright.
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
 
+// Why another user cannot reach `path`: the first directory on the way that
+// others may not enter (a root made by mktemp is mode 0700, say), or empty.
+std::string ClosedToOthers(const std::string& path);
+
 // Somebody who cannot open what root can, to run programs as: as root,
 // nobody, with a copy of the programs (and the platform library) and of the
 // tests' MIME database under a prefix everybody may read, since the build
@@ -73,6 +77,9 @@ void CopyPrograms(const std::string& prefix, const std::vector<std::string>& pro
 struct Unprivileged {
 	explicit Unprivileged(const std::vector<std::string>& programs);
 
+	// Why nobody cannot reach the prefix (ClosedToOthers), or empty: a test
+	// skips with it.
+	std::string unavailable;
 	ScratchDirectory prefix;
 	std::string bin;  // the programs' directory
 	std::string helpers;  // the helpers' directory

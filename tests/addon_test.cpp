@@ -50,6 +50,8 @@ TEST_F(AddonTest, AFileThatCannotBeOpenedEndsTheJob)
 	chmod((fFiles / "b.jpg").c_str(), 0444);
 	// Root opens anything: be somebody who can't.
 	Unprivileged nobody({"Tailwright", "addon-host", "mimeset"});
+	if (!nobody.unavailable.empty())
+		GTEST_SKIP() << nobody.unavailable;
 	chmod(fFiles.Path().c_str(), 0777);
 	chmod((fFiles / "a.jpg").c_str(), 0666);
 	ProgramRun run = AddonHost(nobody.bin, nobody.helpers,

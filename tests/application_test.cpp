@@ -1,6 +1,7 @@
 // The application: its loop and quitting, the command line and launch form,
 // single launch between real processes, and the roster's launch of a program.
 #include "ScopedVariable.h"
+#include "TestFiles.h"
 #include "Watchdog.h"
 
 #include <Application.h>
@@ -663,6 +664,8 @@ TEST_F(SingleLaunch, OtherUsersAreRefused)
 {
 	if (getuid() != 0)
 		GTEST_SKIP() << "needs root to act as another user";
+	if (std::string closed = testing_files::ClosedToOthers(fScratch.Path()); !closed.empty())
+		GTEST_SKIP() << closed;
 	Watchdog watchdog(60s, "OtherUsersAreRefused");
 	Child instance({kProbe});
 	StartInstance(instance);

@@ -98,6 +98,8 @@ TEST_F(CommandLineTest, ReportsAFileThatCannotBeOpened)
 	chmod(fFiles.Path().c_str(), 0777);
 	chmod(fSettings.Path().c_str(), 0777);
 	Unprivileged nobody({"Tailwright", "mimeset"});
+	if (!nobody.unavailable.empty())
+		GTEST_SKIP() << nobody.unavailable;
 	run = Tailwright({"style:add", locked}, nobody.before, nobody.bin);
 	ExpectComplaint(run, "Tailwright could not open file: " + locked
 		+ " \nB_PERMISSION_DENIED \n");

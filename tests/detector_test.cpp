@@ -295,6 +295,8 @@ TEST_F(DetectorTest, RefusesAPeerOfAnotherUser)
 {
 	if (geteuid() != 0)
 		GTEST_SKIP() << "needs root, to run a client as nobody";
+	if (std::string closed = ClosedToOthers(fFiles.Path()); !closed.empty())
+		GTEST_SKIP() << closed;
 	std::string socket;
 	pid_t service = StartService(&socket);
 	// Open the way to the socket, so that only the service's own check stands.
