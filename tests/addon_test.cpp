@@ -208,7 +208,12 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 			TEST_PRIVATE_DIR "/libtailwright-platform.so", "share/applications/tailwright.desktop",
 			"share/icons/hicolor/32x32/apps/tailwright.png",
 			"share/nemo/actions/tailwright.nemo_action",
-			"share/kio/servicemenus/tailwright.desktop", "share/man/man1/Tailwright.1.gz",
+			"share/nemo/actions/tailwright-inside.nemo_action",
+			"share/nautilus-python/extensions/tailwright.py",
+			"share/file-manager/actions/tailwright.desktop",
+			"share/file-manager/actions/tailwright-inside.desktop",
+			"share/kio/servicemenus/tailwright.desktop",
+			"share/kio/servicemenus/tailwright-inside.desktop", "share/man/man1/Tailwright.1.gz",
 			"share/man/man1/tailwright.1.gz", "share/doc/tailwright/copyright"}) {
 		EXPECT_TRUE(Exists(prefix / installed)) << installed;
 	}
