@@ -207,6 +207,7 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 			TEST_PRIVATE_DIR "/addon-host", "bin/tailwright-undo",
 			TEST_PRIVATE_DIR "/libtailwright-platform.so", "share/applications/tailwright.desktop",
 			"share/icons/hicolor/32x32/apps/tailwright.png",
+			"share/icons/hicolor/scalable/apps/tailwright.svg",
 			"share/nemo/actions/tailwright.nemo_action",
 			"share/nemo/actions/tailwright-inside.nemo_action",
 			"share/nautilus-python/extensions/tailwright.py",

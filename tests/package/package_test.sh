@@ -44,7 +44,10 @@ for path in usr/bin/Tailwright usr/bin/tailwright \
 	usr/lib/tailwright/mimeset usr/lib/tailwright/addon-host \
 	usr/lib/tailwright/libtailwright-platform.so usr/lib/tailwright/libtailwright-display.so \
 	usr/share/applications/tailwright.desktop \
-	usr/share/icons/hicolor/32x32/apps/tailwright.png \
+	usr/share/icons/hicolor/16x16/apps/tailwright.png usr/share/icons/hicolor/24x24/apps/tailwright.png \
+	usr/share/icons/hicolor/32x32/apps/tailwright.png usr/share/icons/hicolor/48x48/apps/tailwright.png \
+	usr/share/icons/hicolor/64x64/apps/tailwright.png usr/share/icons/hicolor/128x128/apps/tailwright.png \
+	usr/share/icons/hicolor/scalable/apps/tailwright.svg \
 	usr/share/nemo/actions/tailwright.nemo_action usr/share/nemo/actions/tailwright-inside.nemo_action \
 	usr/share/kio/servicemenus/tailwright.desktop usr/share/kio/servicemenus/tailwright-inside.desktop \
 	usr/share/nautilus-python/extensions/tailwright.py \
