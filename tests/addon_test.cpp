@@ -152,18 +152,21 @@ TEST_F(AddonTest, TheFolderActionCorrectsEveryFileBelowTheFolderAsOneJob)
 		"1 scan scan.pdf", "1 photo.jpeg photo.jpg"}));
 }
 
-TEST_F(AddonTest, TheFolderActionTakesWhatIsNoFolderAsItIs)
+TEST_F(AddonTest, TheFolderActionLeavesOutWhatIsNoFolder)
 {
 	MakeFolderTree(fFiles);
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
 	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside", TEST_BIN_DIR "/Tailwright",
-		fFiles / "trip/elsewhere", fFiles / "trip/holiday.jpg", fFiles / "missing"},
+		fFiles / "trip/elsewhere", fFiles / "photo.jpeg", fFiles / "missing", fFiles / "trip"},
 		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path()});
-	// The link to a folder is handed to the job, which ends at it, as it
-	// ends at any ref it cannot open.
-	EXPECT_EQ(run.out, "file.SetTo(&ref)");
-	EXPECT_TRUE(Exists(fFiles / "trip/holiday.jpg"));
-	EXPECT_EQ(run.err, "addon-host: cannot look inside " + fFiles / "missing"
-		+ ": it is not there\n");
+	EXPECT_EQ(run.err, "addon-host: cannot look inside " + fFiles / "trip/elsewhere"
+		+ ": it is a symbolic link\n"
+		"addon-host: cannot look inside " + fFiles / "photo.jpeg" + ": it is not a folder\n"
+		"addon-host: cannot look inside " + fFiles / "missing" + ": it is not there\n");
+	// The folder after them is corrected whole; the rest is as it was.
+	EXPECT_TRUE(Exists(fFiles / "trip/holiday.png"));
+	EXPECT_TRUE(Exists(fFiles / "trip/day 1/evening/photo.jpg"));
+	EXPECT_TRUE(Exists(fFiles / "photo.jpeg"));
 	EXPECT_EQ(ListTree(fFiles / "outside"), (std::vector<std::string>{"below.jpeg", "linked.jpeg"}));
 }
 

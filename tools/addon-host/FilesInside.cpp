@@ -123,6 +123,18 @@ status_t add_inside(int folderFd, const std::string& path, BMessage* refs,
 	return B_OK;
 }
 
+// Why the folder could not be opened; a link, which O_DIRECTORY refuses as
+// no folder before O_NOFOLLOW as a link, is named as what it is.
+status_t refusal(const std::string& path)
+{
+	const int error = errno;
+	struct stat status;
+	if (error == ENOTDIR && sys::fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+		&& S_ISLNK(status.st_mode))
+		return B_LINK_LIMIT;
+	return status_from_errno(error);
+}
+
 }  // namespace
 
 status_t add_files_inside(const char* folder, BMessage* refs, const UnreadFolder& unread)
@@ -134,7 +146,7 @@ status_t add_files_inside(const char* folder, BMessage* refs, const UnreadFolder
 	const std::string path = path_below(ref.directory_path(), ref.name);
 	const int fd = sys::open(path.c_str(), kOpenFolder);
 	if (fd < 0)
-		return status_from_errno(errno);
+		return refusal(path);
 	status = add_inside(fd, path, refs, unread);
 	sys::close(fd);
 	return status;

@@ -14,5 +14,6 @@
 using UnreadFolder = std::function<void(const char* path, status_t why)>;
 
 // Adds a ref under "refs" for each file inside `folder`, itself no link.
-// B_OK when the folder itself could be read.
+// B_OK when the folder itself could be read; B_LINK_LIMIT for a link,
+// B_NOT_A_DIRECTORY for anything else that is no folder.
 status_t add_files_inside(const char* folder, BMessage* refs, const UnreadFolder& unread);

@@ -63,17 +63,16 @@ static void add_ref(const char* path, BMessage* refs)
 
 static void say_unread(const char* path, status_t why)
 {
-	fprintf(stderr, "addon-host: cannot look inside %s: %s\n", path, PlainWords(why).String());
+	const BString words = why == B_NOT_A_DIRECTORY ? BString("it is not a folder") : PlainWords(why);
+	fprintf(stderr, "addon-host: cannot look inside %s: %s\n", path, words.String());
 }
 
-// A folder's files; anything else, a link to a folder too, goes in as
-// itself, so that the job says what it is.
+// A folder's files. Anything else, a link to a folder too, is left out: in
+// the job it would end the job there, as any ref that cannot be opened does.
 static void add_inside(const char* path, BMessage* refs)
 {
 	const status_t status = add_files_inside(path, refs, say_unread);
-	if (status == B_NOT_A_DIRECTORY || status == B_LINK_LIMIT)
-		add_ref(path, refs);
-	else if (status != B_OK)
+	if (status != B_OK)
 		say_unread(path, status);
 }
 
