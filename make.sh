@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs the Debian packages that are missing, builds, and then
+# Installs the Debian packages that are missing (tools/*packages.txt), builds, and then
 #   ./make.sh sample   corrects a copy of samples/ and shows each name before and after
 #   ./make.sh test     runs every test, then builds and tests the other trees of
 #                      CMakePresets.json: release (optimised as distributions build
@@ -8,7 +8,7 @@
 #                      ThreadSanitizer)
 #   ./make.sh          only builds
 # The first and the last need build-packages.txt; the tests add
-# test-packages.txt.
+# test-packages.txt and file-manager-packages.txt.
 set -eu
 cd "$(dirname "$0")"
 
@@ -51,6 +51,9 @@ case "${1:-}" in
 		;;
 	test)
 		install_packages build-packages.txt test-packages.txt
+		# The file managers the tests drive, only what they need to run:
+		# their recommendations would double them.
+		./install-packages.sh --no-install-recommends $(grep -hv '^#' file-manager-packages.txt)
 		build default
 		run_tests default
 		for preset in release asan tsan; do

@@ -49,8 +49,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 the type's preferred extension in the freedesktop MIME database and renames
 the file, never replacing another file and putting the old name back whenever
 something goes wrong. It runs as a command line, as a small window that files
-are dropped on, and as an action of the Nautilus, Nemo, Thunar and Dolphin
-file managers; tailwright-undo takes a job back.")
+are dropped on, and as actions of the Nautilus, Nemo, Thunar, Caja, PCManFM
+and Dolphin file managers, for the selected files or every file inside the
+selected folders; tailwright-undo takes a job back.")
 # The install scripts see /usr as the prefix, so that the desktop entry and
 # the file-manager actions name the programs where the package puts them.
 set(CPACK_SET_DESTDIR ON)
@@ -64,9 +65,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TW_HOMEPAGE_URL})
 # dpkg-shlibdeps computes the libraries' packages; these are what they read
 # at run time: libmagic's database (mimeset is linked statically) and the
-# MIME database. xdg-open starts the browser for the About alert's homepage.
+# MIME database. xdg-open starts the browser for the About alert's homepage;
+# Nautilus takes the actions from an extension that python3-nautilus loads,
+# a small bridge without Nautilus itself. The Thunar and Caja plugins link
+# none of their file managers' libraries (desktop/plugins/), so the package
+# depends on no file manager.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic-mgc, shared-mime-info")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, python3-nautilus")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,26 +1,17 @@
 # Build steps of an application's executable: its resources, and its second
 # use as an add-on that a file manager loads.
 
-# tw_add_resources(target text [ICON_NAME name])
+# tw_add_resources(target text)
 #   Compiles the resource text (see tools/rescomp/ResourceText.h) into the
-#   ".resources" section of the target, where BResources finds it. With
-#   ICON_NAME, the text's icons are also written, whenever it is compiled, as
-#   ${CMAKE_BINARY_DIR}/share/icons/hicolor/SIDExSIDE/apps/NAME.png: each at
-#   its own size, and the largest also at twice and four times its size.
+#   ".resources" section of the target, where BResources finds it.
 function(tw_add_resources target text)
-	cmake_parse_arguments(PARSE_ARGV 2 ARG "" "ICON_NAME" "")
 	get_filename_component(text ${text} ABSOLUTE)
 	get_filename_component(stem ${text} NAME_WE)
 	set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
 	file(MAKE_DIRECTORY ${dir})
 	set(source ${dir}/${stem}.c)
-	set(arguments --source ${source})
-	if(ARG_ICON_NAME)
-		list(APPEND arguments
-			--icon-dir ${CMAKE_BINARY_DIR}/share/icons/hicolor --icon-name ${ARG_ICON_NAME})
-	endif()
 	add_custom_command(OUTPUT ${source}
-		COMMAND rescomp ${arguments} ${text}
+		COMMAND rescomp --source ${source} ${text}
 		DEPENDS rescomp ${text}
 		COMMENT "Compiling the resources of ${target}"
 		VERBATIM)

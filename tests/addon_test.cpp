@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +90,115 @@ TEST_F(AddonTest, TakesTheStyleFromTheSettingsFile)
 	}
 }
 
+// Every path below `folder`, relative to it and sorted; links not followed.
+std::vector<std::string> ListTree(const std::string& folder)
+{
+	std::vector<std::string> paths;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+		paths.push_back(entry.path().lexically_relative(folder).string());
+	std::sort(paths.begin(), paths.end());
+	return paths;
+}
+
+// Every rename of the journal at `state`, as "JOB OLD-LEAF NEW-LEAF".
+std::vector<std::string> JournalRenames(const std::string& state)
+{
+	std::vector<std::string> renames;
+	std::istringstream journal(ReadFile(state + "/tailwright/journal"));
+	for (std::string line; std::getline(journal, line);) {
+		std::vector<std::string> fields;
+		std::istringstream record(line);
+		for (std::string field; std::getline(record, field, '\t');)
+			fields.push_back(field);
+		if (fields.size() == 8 && fields[0] == "rename") {
+			renames.push_back(fields[1] + " " + fields[6].substr(fields[6].rfind('/') + 1) + " "
+				+ fields[7].substr(fields[7].rfind('/') + 1));
+		}
+	}
+	return renames;
+}
+
+// What --inside finds below `folder`, made for each test: misnamed files at
+// every level, and what the folder action leaves alone.
+void MakeFolderTree(const ScratchDirectory& files)
+{
+	for (const char* folder : {"trip", "trip/day 1", "trip/day 1/evening", "trip/.cache", "outside"})
+		mkdir((files / folder).c_str(), 0755);
+	WriteFile(files / "trip/holiday.jpg", PngBytes());
+	WriteFile(files / "trip/day 1/scan", PdfBytes());
+	WriteFile(files / "trip/day 1/evening/photo.jpeg", JpegBytes());
+	WriteFile(files / "trip/.hidden.jpeg", JpegBytes());
+	WriteFile(files / "trip/.cache/thumb.jpeg", JpegBytes());
+	WriteFile(files / "outside/linked.jpeg", JpegBytes());
+	WriteFile(files / "outside/below.jpeg", JpegBytes());
+	symlink("../outside/linked.jpeg", (files / "trip/link.jpeg").c_str());
+	symlink("../outside", (files / "trip/elsewhere").c_str());
+	mkfifo((files / "trip/pipe.jpeg").c_str(), 0644);
+}
+
+TEST_F(AddonTest, TheFolderActionCorrectsEveryFileBelowTheFolderAsOneJob)
+{
+	MakeFolderTree(fFiles);
+	ScratchDirectory state;
+	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside",
+		TEST_BIN_DIR "/Tailwright", fFiles / "trip"},
+		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_STATE_HOME=" + state.Path()});
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.exitStatus, 0);
+	EXPECT_EQ(ListTree(fFiles / "trip"), (std::vector<std::string>{".cache", ".cache/thumb.jpeg",
+		".hidden.jpeg", "day 1", "day 1/evening", "day 1/evening/photo.jpg", "day 1/scan.pdf",
+		"elsewhere", "holiday.png", "link.jpeg", "pipe.jpeg"}));
+	EXPECT_EQ(ListTree(fFiles / "outside"), (std::vector<std::string>{"below.jpeg", "linked.jpeg"}));
+	// One job, whose files come level by level, each folder's in name order.
+	EXPECT_EQ(JournalRenames(state.Path()), (std::vector<std::string>{"1 holiday.jpg holiday.png",
+		"1 scan scan.pdf", "1 photo.jpeg photo.jpg"}));
+}
+
+TEST_F(AddonTest, TheFolderActionLeavesOutWhatIsNoFolder)
+{
+	MakeFolderTree(fFiles);
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
+	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside", TEST_BIN_DIR "/Tailwright",
+		fFiles / "trip/elsewhere", fFiles / "photo.jpeg", fFiles / "missing", fFiles / "trip"},
+		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path()});
+	EXPECT_EQ(run.err, "addon-host: cannot look inside " + fFiles / "trip/elsewhere"
+		+ ": it is a symbolic link\n"
+		"addon-host: cannot look inside " + fFiles / "photo.jpeg" + ": it is not a folder\n"
+		"addon-host: cannot look inside " + fFiles / "missing" + ": it is not there\n");
+	// The folder after them is corrected whole; the rest is as it was.
+	EXPECT_TRUE(Exists(fFiles / "trip/holiday.png"));
+	EXPECT_TRUE(Exists(fFiles / "trip/day 1/evening/photo.jpg"));
+	EXPECT_TRUE(Exists(fFiles / "photo.jpeg"));
+	EXPECT_EQ(ListTree(fFiles / "outside"), (std::vector<std::string>{"below.jpeg", "linked.jpeg"}));
+}
+
+TEST_F(AddonTest, AFolderThatCannotBeReadIsNamedAndTheRestIsCorrected)
+{
+	MakeFolderTree(fFiles);
+	// The listing of the first folder below the top one fails.
+	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside",
+		TEST_BIN_DIR "/Tailwright", fFiles / "trip"},
+		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path(), "TAILWRIGHT_FAULTS=fdopendir=EACCES:1"});
+	EXPECT_EQ(run.err, "addon-host: cannot look inside " + fFiles / "trip/day 1"
+		+ ": permission denied\n");
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"outside", "trip"}));
+	EXPECT_TRUE(Exists(fFiles / "trip/holiday.png"));
+	EXPECT_TRUE(Exists(fFiles / "trip/day 1/scan"));
+	EXPECT_TRUE(Exists(fFiles / "trip/day 1/evening/photo.jpeg"));
+}
+
+TEST_F(AddonTest, ASelectionWithAFolderEndsAtTheFolderAsBefore)
+{
+	MakeFolderTree(fFiles);
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
+	WriteFile(fFiles / "scan", PdfBytes());
+	ProgramRun run = AddonHost(TEST_BIN_DIR, TEST_HELPER_DIR,
+		{fFiles / "photo.jpeg", fFiles / "trip", fFiles / "scan"});
+	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)");
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"outside", "photo.jpg", "scan", "trip"}));
+	EXPECT_TRUE(Exists(fFiles / "trip/holiday.jpg"));
+}
+
 TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 {
 	ScratchDirectory prefix;
@@ -100,8 +212,14 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 			TEST_PRIVATE_DIR "/addon-host", "bin/tailwright-undo",
 			TEST_PRIVATE_DIR "/libtailwright-platform.so", "share/applications/tailwright.desktop",
 			"share/icons/hicolor/32x32/apps/tailwright.png",
+			"share/icons/hicolor/scalable/apps/tailwright.svg",
 			"share/nemo/actions/tailwright.nemo_action",
-			"share/kio/servicemenus/tailwright.desktop", "share/man/man1/Tailwright.1.gz",
+			"share/nemo/actions/tailwright-inside.nemo_action",
+			"share/nautilus-python/extensions/tailwright.py",
+			"share/file-manager/actions/tailwright.desktop",
+			"share/file-manager/actions/tailwright-inside.desktop",
+			"share/kio/servicemenus/tailwright.desktop",
+			"share/kio/servicemenus/tailwright-inside.desktop", "share/man/man1/Tailwright.1.gz",
 			"share/man/man1/tailwright.1.gz", "share/doc/tailwright/copyright"}) {
 		EXPECT_TRUE(Exists(prefix / installed)) << installed;
 	}

@@ -520,7 +520,14 @@ struct AlertCase {
 	// What the user does, given the alert's content area.
 	std::function<std::vector<std::string>(const Geometry&)> xdotool;
 	int32 expected;
+	alert_type type = B_INFO_ALERT;
 };
+
+std::function<std::vector<std::string>(const Geometry&)> keys(std::vector<std::string> names)
+{
+	names.insert(names.begin(), {"xdotool", "key"});
+	return [names](const Geometry&) { return names; };
+}
 
 void PrintTo(const AlertCase& alertCase, std::ostream* out)
 {
@@ -532,9 +539,10 @@ class AlertTest : public InterfaceTest, public ::testing::WithParamInterface<Ale
 
 TEST_P(AlertTest, GoReturnsTheIndexOfTheButtonPressed)
 {
-	Blocking<int32> pressed([] {
+	const alert_type type = GetParam().type;
+	Blocking<int32> pressed([type] {
 		BAlert* alert = new BAlert("alert test", "This is Tailwright\n\nhomepage: example.org",
-			"Homepage", "Godspeed", nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+			"Homepage", "Godspeed", nullptr, B_WIDTH_AS_USUAL, type);
 		return alert->Go();
 	});
 	WindowId client = mapped_window("alert test");
@@ -563,7 +571,15 @@ INSTANTIATE_TEST_SUITE_P(Ways, AlertTest, ::testing::Values(
 	// Return presses the button that has the focus, not the default.
 	AlertCase{"TabThenReturnPressesTheFirst", [](const Geometry&) {
 		return std::vector<std::string>{"xdotool", "key", "Tab", "Return"};
-	}, 0}),
+	}, 0},
+	// Tab and Shift+Tab go round the buttons.
+	AlertCase{"TabTwiceComesBackToTheLast", keys({"Tab", "Tab", "space"}), 1},
+	AlertCase{"ShiftTabGoesBackToTheFirst", keys({"shift+Tab", "space"}), 0},
+	AlertCase{"ShiftTabTwiceComesBackToTheLast", keys({"shift+Tab", "shift+Tab", "space"}), 1},
+	AlertCase{"EscapeAnswersAsTheLastOfAnAlertThatInforms", keys({"Escape"}), 1},
+	AlertCase{"EscapeAnswersAsTheLastWhereverTheFocusIs", keys({"Tab", "Escape"}), 1},
+	AlertCase{"EscapeAnswersAsTheFirstOfAnAlertThatStops", keys({"Escape"}), 0, B_STOP_ALERT},
+	AlertCase{"EscapeAnswersAsTheFirstOfAnAlertThatWarns", keys({"Escape"}), 0, B_WARNING_ALERT}),
 	[](const ::testing::TestParamInfo<AlertCase>& info) { return info.param.name; });
 
 TEST_F(InterfaceTest, WindowOffEveryScreenIsNeverMappedAndReadsThePointer)

@@ -11,7 +11,6 @@
 
 #include <elf.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <functional>
@@ -427,7 +426,6 @@ TEST(Rescomp, RefusesAnIncompleteCommandLine)
 	const std::vector<std::vector<std::string>> commands = {
 		{kRescomp},
 		{kRescomp, kResourceText},
-		{kRescomp, "--icon-dir", "/tmp", kResourceText},
 		{kRescomp, "--blob", "/tmp/x", "--list", kProbe},
 		{kRescomp, "--frobnicate", kResourceText},
 	};
@@ -490,81 +488,6 @@ TEST(RescompList, SaysWhyThereIsNothingToList)
 		auto result = RunProgram({kRescomp, "--list", test.path});
 		EXPECT_EQ(result.exitStatus, 1) << test.path;
 		EXPECT_NE(result.err.find(test.path + " " + test.why), std::string::npos) << result.err;
-	}
-}
-
-// The RGBA pixels of a PNG file as rescomp writes it: 8-bit RGBA, unfiltered,
-// every chunk's CRC right.
-static bool read_png(const std::string& file, uint32* width, uint32* height,
-	std::string* rgba)
-{
-	auto big = [&](size_t at) { return __builtin_bswap32(get<uint32>(file, at)); };
-	if (file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
-		return false;
-	std::string compressed;
-	for (size_t at = 8; at + 12 <= file.size();) {
-		const uint32 length = big(at);
-		const std::string type = file.substr(at + 4, 4);
-		if (at + 12 + length > file.size()
-			|| crc32(0, reinterpret_cast<const Bytef*>(file.data() + at + 4), length + 4)
-				!= big(at + 8 + length))
-			return false;
-		if (type == "IHDR") {
-			*width = big(at + 8);
-			*height = big(at + 12);
-			if (file.substr(at + 16, 5) != std::string("\x08\x06\0\0\0", 5))
-				return false;
-		} else if (type == "IDAT")
-			compressed += file.substr(at + 8, length);
-		at += 12 + length;
-	}
-	const size_t rowBytes = 1 + 4 * size_t(*width);
-	std::string rows(rowBytes * *height, '\0');
-	uLongf size = rows.size();
-	if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
-			reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()) != Z_OK
-		|| size != rows.size())
-		return false;
-	rgba->clear();
-	for (size_t y = 0; y < *height; y++) {
-		if (rows[y * rowBytes] != 0)
-			return false;
-		rgba->append(rows, y * rowBytes + 1, rowBytes - 1);
-	}
-	return true;
-}
-
-TEST(Rescomp, WritesTheIconsAsThemeImages)
-{
-	ScratchDirectory scratch;
-	auto result = RunProgram({kRescomp, "--icon-dir", scratch / "hicolor", "--icon-name",
-		"tailwright", kResourceText});
-	ASSERT_EQ(result.exitStatus, 0) << result.err;
-	BResources resources(kProbe.c_str());
-	const struct { int side; type_code type; int scale; } images[] = {
-		{16, B_MINI_ICON_TYPE, 1}, {32, B_LARGE_ICON_TYPE, 1},
-		{64, B_LARGE_ICON_TYPE, 2}, {128, B_LARGE_ICON_TYPE, 4},
-	};
-	for (const auto& image : images) {
-		const std::string size = std::to_string(image.side);
-		const std::string path = scratch / "hicolor/" + size + "x" + size + "/apps/tailwright.png";
-		uint32 width = 0, height = 0;
-		std::string rgba;
-		ASSERT_TRUE(read_png(ReadFile(path), &width, &height, &rgba)) << path;
-		EXPECT_EQ(width, uint32(image.side));
-		EXPECT_EQ(height, uint32(image.side));
-		const std::string pixels = resource(resources, image.type, 101);
-		const int iconSide = image.side / image.scale;
-		std::string expected;
-		for (int y = 0; y < image.side; y++) {
-			for (int x = 0; x < image.side; x++) {
-				uint8 color[4];
-				const uint8 index = pixels[(y / image.scale) * iconSide + x / image.scale];
-				cmap8_to_rgba(&index, 1, color);
-				expected.append(reinterpret_cast<const char*>(color), 4);
-			}
-		}
-		EXPECT_EQ(rgba, expected) << path;
 	}
 }
 

@@ -226,6 +226,55 @@ TEST_F(WindowTest, HomepageOpensTheBrowserWithTheAddress)
 	EXPECT_EQ(Close(window, program.get()), 0);
 }
 
+struct AlertKeysCase {
+	const char* name;
+	std::vector<std::string> keys;
+	bool opensBrowser;
+};
+
+void PrintTo(const AlertKeysCase& keysCase, std::ostream* out)
+{
+	*out << keysCase.name;
+}
+
+class AlertKeysTest : public WindowTest, public ::testing::WithParamInterface<AlertKeysCase> {
+};
+
+// As a user meets the alert: it takes the focus as it opens, and the keys
+// go to it with nothing done to the window first.
+TEST_P(AlertKeysTest, TheAlertOpenedFromTheWindowTakesItsKeys)
+{
+	const std::string record = fLogs / "browser-arguments";
+	const std::string browser = fLogs / "browser";
+	WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + record + "\n");
+	chmod(browser.c_str(), 0755);
+	auto program = StartWindow({"BROWSER=" + browser});
+	WindowId window = MainWindow();
+	ASSERT_NE(window, kNoWindow);
+	ASSERT_EQ(click(geometry(window), kAboutButton), 0);
+	WindowId alert = Alert(window);
+	ASSERT_NE(alert, kNoWindow);
+	ASSERT_TRUE(wait_until([alert] { return has_focus(alert); }));
+	std::vector<std::string> command = {"xdotool", "key"};
+	command.insert(command.end(), GetParam().keys.begin(), GetParam().keys.end());
+	ASSERT_EQ(run(command), 0);
+	EXPECT_TRUE(wait_until([&] { return viewable_windows("Tailwright").size() == 1; }));
+	if (GetParam().opensBrowser)
+		EXPECT_TRUE(wait_until([&] { return Exists(record); }));
+	EXPECT_EQ(Exists(record), GetParam().opensBrowser);
+	EXPECT_EQ(Close(window, program.get()), 0);
+}
+
+// Escape answers as "Godspeed" does, from either button; Tab and Shift+Tab
+// go round the two.
+INSTANTIATE_TEST_SUITE_P(Keys, AlertKeysTest, ::testing::Values(
+	AlertKeysCase{"Escape", {"Escape"}, false},
+	AlertKeysCase{"TabThenEscape", {"Tab", "Escape"}, false},
+	AlertKeysCase{"TabThenSpace", {"Tab", "space"}, true},
+	AlertKeysCase{"TabTwiceThenSpace", {"Tab", "Tab", "space"}, false},
+	AlertKeysCase{"ShiftTabThenReturn", {"shift+Tab", "Return"}, true}),
+	[](const ::testing::TestParamInfo<AlertKeysCase>& info) { return info.param.name; });
+
 class NoBrowserTest : public WindowTest,
 	public ::testing::WithParamInterface<std::vector<std::string>> {
 };

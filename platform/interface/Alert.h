@@ -19,7 +19,10 @@ public:
 
 	// The index of the button pressed, 0 for the first; B_ERROR without a
 	// display. The alert deletes itself before it returns. Return presses
-	// the last button; Tab moves between them and Space presses one.
+	// the last button; Tab and Shift+Tab move between them, round at the
+	// ends, and Space presses one. Escape answers as the last button of an
+	// alert that informs (B_EMPTY_ALERT, B_INFO_ALERT), as the first of one
+	// that asks, warns or stops, whose last button is the one that acts.
 	int32 Go();
 
 private:

@@ -27,7 +27,7 @@ constexpr const char* kCallNames[] = {
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 	"flock", "fsync", "access", "posix_spawn", "posix_spawnp", "waitpid", "socket", "bind",
 	"listen", "accept4", "connect", "shutdown", "send", "recv", "sendmsg", "recvmsg",
-	"getsockopt", "setsockopt", "poll", "eventfd", "socketpair",
+	"getsockopt", "setsockopt", "poll", "eventfd", "socketpair", "fdopendir", "readdir",
 };
 static_assert(std::size(kCallNames) == kCallCount, "a name for every call");
 

@@ -263,4 +263,14 @@ int eventfd(unsigned int initial, int flags)
 	return injected(Call::EventFd) ? -1 : ::eventfd(initial, flags);
 }
 
+DIR* fdopendir(int fd)
+{
+	return injected(Call::FdOpenDir) ? nullptr : ::fdopendir(fd);
+}
+
+struct dirent* readdir(DIR* directory)
+{
+	return injected(Call::ReadDir) ? nullptr : ::readdir(directory);
+}
+
 }  // namespace sys

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <dirent.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -70,6 +71,8 @@ enum class Call {
 	Poll,
 	EventFd,
 	SocketPair,
+	FdOpenDir,
+	ReadDir,
 	Count
 };
 
@@ -132,6 +135,10 @@ int setsockopt(int fd, int level, int name, const void* value, socklen_t length)
 int poll(struct pollfd* fds, nfds_t count, int timeout);
 int eventfd(unsigned int initial, int flags);
 int socketpair(int domain, int type, int protocol, int fds[2]);
+// A listing of the directory, which owns the descriptor once it is made.
+DIR* fdopendir(int fd);
+// The next entry; nullptr at the end, and with errno set when it failed.
+struct dirent* readdir(DIR* directory);
 
 // A call again for as long as a signal interrupts it; its last result.
 template<typename Call>

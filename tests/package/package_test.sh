@@ -4,9 +4,10 @@
 # directory and looked at from outside: its paths (the programs in
 # /usr/bin, the platform's helpers in /usr/lib/tailwright and nowhere else),
 # its metadata (dependencies computed by dpkg-shlibdeps), the launchers'
-# paths, its manual pages, lintian's verdict, and the unpacked program
-# correcting a file with the mimeset beside its library; from a tree built
-# without the fault table, that none of the package's files holds it.
+# paths, the file managers' actions and plugins, its manual pages, lintian's
+# verdict, and the unpacked program correcting a file with the mimeset
+# beside its library; from a tree built without the fault table, that none
+# of the package's files holds it.
 # usage: package_test.sh BUILD-DIRECTORY SOURCE-DIRECTORY
 set -eu
 build=$(cd "$1" && pwd)
@@ -31,6 +32,7 @@ set -- "$scratch"/out/tailwright_*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || { fail "cpack made no single tailwright_*.deb"; exit 1; }
 deb=$1
 architecture=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(basename "$deb")" = "tailwright_1.0.0_${architecture}.deb" ] \
 	|| fail "the package is named $(basename "$deb")"
 
@@ -42,11 +44,17 @@ for path in usr/bin/Tailwright usr/bin/tailwright \
 	usr/lib/tailwright/mimeset usr/lib/tailwright/addon-host \
 	usr/lib/tailwright/libtailwright-platform.so usr/lib/tailwright/libtailwright-display.so \
 	usr/share/applications/tailwright.desktop \
-	usr/share/icons/hicolor/32x32/apps/tailwright.png \
-	usr/share/nemo/actions/tailwright.nemo_action \
-	usr/share/kio/servicemenus/tailwright.desktop \
-	"usr/share/tailwright/file-manager-actions/nautilus/Correct" \
-	usr/share/tailwright/file-manager-actions/thunar/uca-action.xml \
+	usr/share/icons/hicolor/16x16/apps/tailwright.png usr/share/icons/hicolor/24x24/apps/tailwright.png \
+	usr/share/icons/hicolor/32x32/apps/tailwright.png usr/share/icons/hicolor/48x48/apps/tailwright.png \
+	usr/share/icons/hicolor/64x64/apps/tailwright.png usr/share/icons/hicolor/128x128/apps/tailwright.png \
+	usr/share/icons/hicolor/scalable/apps/tailwright.svg \
+	usr/share/nemo/actions/tailwright.nemo_action usr/share/nemo/actions/tailwright-inside.nemo_action \
+	usr/share/kio/servicemenus/tailwright.desktop usr/share/kio/servicemenus/tailwright-inside.desktop \
+	usr/share/nautilus-python/extensions/tailwright.py \
+	usr/share/file-manager/actions/tailwright.desktop \
+	usr/share/file-manager/actions/tailwright-inside.desktop \
+	"usr/lib/$multiarch/thunarx-3/tailwright-thunar.so" \
+	"usr/lib/$multiarch/caja/extensions-2.0/tailwright-caja.so" \
 	usr/share/man/man1/Tailwright.1.gz usr/share/man/man1/tailwright.1.gz \
 	usr/share/doc/tailwright/copyright usr/share/doc/tailwright/changelog.gz \
 	usr/share/lintian/overrides/tailwright; do
@@ -67,7 +75,10 @@ grep '^usr/bin/.' "$scratch/paths" | grep -vxE 'usr/bin/(Tailwright|tailwright|t
 grep -v '^usr\(/\|$\)' "$scratch/paths" | while read -r stray; do echo "FAIL: $stray lies outside /usr"; done \
 	| tee "$scratch/outside"
 [ -s "$scratch/outside" ] && failures=$((failures + 1))
-grep '^usr/lib/[^/]*$' "$scratch/paths" | grep -vx usr/lib/tailwright \
+# Beside them only the file managers' plugins, where those look for them.
+grep '^usr/lib/.' "$scratch/paths" | grep -v '^usr/lib/tailwright\(/\|$\)' \
+	| grep -vxE "usr/lib/$multiarch(/thunarx-3|/caja|/caja/extensions-2.0)?" \
+	| grep -vxE "usr/lib/$multiarch/(thunarx-3/tailwright-thunar|caja/extensions-2.0/tailwright-caja)\.so" \
 	| while read -r stray; do echo "FAIL: $stray is outside usr/lib/tailwright"; done \
 	| tee "$scratch/libs"
 [ -s "$scratch/libs" ] && failures=$((failures + 1))
@@ -89,6 +100,14 @@ for package in "libc6 (>=" "libstdc++6 (>=" "libfltk1.3 (>=" "libexpat1 (>=" lib
 		*) fail "Depends lacks $package: $depends" ;;
 	esac
 done
+# No file manager's library: the plugins take them from the file manager.
+case "$depends" in
+	*thunar* | *caja* | *nautilus* | *gtk* | *glib*) fail "Depends names a file manager's library: $depends" ;;
+esac
+case ", $(dpkg-deb -f "$deb" Recommends)" in
+	*", python3-nautilus"*) ;;
+	*) fail "Recommends lacks python3-nautilus" ;;
+esac
 
 # Unpacked: the launchers name the installed paths, the manual pages read
 # cleanly, and the program finds the platform's mimeset off PATH.
@@ -100,8 +119,31 @@ expect_line "$root/usr/share/nemo/actions/tailwright.nemo_action" \
 	'Exec="/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" %F'
 expect_line "$root/usr/share/kio/servicemenus/tailwright.desktop" \
 	'Exec="/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" %F'
-expect_line "$root/usr/share/tailwright/file-manager-actions/nautilus/Correct extensions" \
-	'exec "/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" "$@"'
+expect_line "$root/usr/share/nemo/actions/tailwright-inside.nemo_action" \
+	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/bin/Tailwright" %F'
+expect_line "$root/usr/share/kio/servicemenus/tailwright-inside.desktop" \
+	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/bin/Tailwright" %F'
+expect_line "$root/usr/share/file-manager/actions/tailwright.desktop" \
+	'Exec="/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" %F'
+expect_line "$root/usr/share/file-manager/actions/tailwright-inside.desktop" \
+	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/bin/Tailwright" %F'
+expect_line "$root/usr/share/nautilus-python/extensions/tailwright.py" \
+	'ADDON_HOST = "/usr/lib/tailwright/addon-host"'
+# The menu entry is valid as it is; so are the service menus, but for what
+# every one draws from the validator, which knows no type but the
+# freedesktop ones: KDE's "Service" may not carry MimeType and Actions.
+desktop-file-validate "$root/usr/share/applications/tailwright.desktop" >"$scratch/validate" 2>&1 \
+	|| fail "tailwright.desktop: $(cat "$scratch/validate")"
+for menu in "$root"/usr/share/kio/servicemenus/*.desktop; do
+	desktop-file-validate "$menu" 2>&1 | grep -v 'the type is "Service" while this key is only valid for type "Application"' \
+		| while read -r complaint; do echo "FAIL: $complaint"; done | tee "$scratch/menus"
+	[ -s "$scratch/menus" ] && failures=$((failures + 1))
+done
+# The plugins need nothing but the C library.
+for plugin in "$root/usr/lib/$multiarch"/thunarx-3/*.so "$root/usr/lib/$multiarch"/caja/*/*.so; do
+	needed=$(readelf -d "$plugin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+	[ "$needed" = "libc.so.6 " ] || fail "$(basename "$plugin") needs $needed"
+done
 for page in "$root"/usr/share/man/man1/*.1.gz; do
 	warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 	[ -z "$warnings" ] || fail "$(basename "$page"): $warnings"

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -127,11 +129,10 @@ private:
 
 class Parser {
 public:
-	Parser(std::vector<Token> tokens, BResources* resources, std::vector<ResourceIcon>* icons)
+	Parser(std::vector<Token> tokens, BResources* resources)
 		:
 		fTokens(std::move(tokens)),
-		fResources(resources),
-		fIcons(icons)
+		fResources(resources)
 	{
 		std::fill(std::begin(fKeys), std::end(fKeys), -1);
 	}
@@ -333,7 +334,6 @@ private:
 
 	bool _IconContent(const Token& token, Pending* resource)
 	{
-		ResourceIcon icon{resource->name, 0, 0, {}};
 		int64 width, height;
 		if (!_Number(1, kMaxIconSide, &width) || !_Number(1, kMaxIconSide, &height))
 			return false;
@@ -341,13 +341,11 @@ private:
 		if (side != 0 && (width != side || height != side))
 			return _Fail(token, "this type holds an icon of " + std::to_string(side) + " x "
 				+ std::to_string(side));
-		icon.width = static_cast<int32>(width);
-		icon.height = static_cast<int32>(height);
-		for (int32 y = 0; y < icon.height; y++)
-			if (!_IconRow(icon.width, &icon.pixels))
+		std::vector<uint8> pixels;
+		for (int64 y = 0; y < height; y++)
+			if (!_IconRow(static_cast<int32>(width), &pixels))
 				return false;
-		resource->data.append(icon.pixels.begin(), icon.pixels.end());
-		fIcons->push_back(std::move(icon));
+		resource->data.append(pixels.begin(), pixels.end());
 		return true;
 	}
 
@@ -393,7 +391,6 @@ private:
 	std::vector<Token> fTokens;
 	size_t fNext = 0;
 	BResources* fResources;
-	std::vector<ResourceIcon>* fIcons;
 	int16 fKeys[256];  // the CMAP8 index of each pixel character, or -1
 	std::string fError;
 };
@@ -409,11 +406,10 @@ int32 icon_side(type_code type)
 	}
 }
 
-bool read_resource_text(const std::string& text, BResources* resources,
-	std::vector<ResourceIcon>* icons, std::string* error)
+bool read_resource_text(const std::string& text, BResources* resources, std::string* error)
 {
 	std::vector<Token> tokens;
 	if (!Lexer(text).Run(&tokens, error))
 		return false;
-	return Parser(std::move(tokens), resources, icons).Run(error);
+	return Parser(std::move(tokens), resources).Run(error);
 }

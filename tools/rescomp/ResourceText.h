@@ -32,22 +32,12 @@
 #include <SupportDefs.h>
 
 #include <string>
-#include <vector>
 
 class BResources;
-
-// An icon of the text, kept for writing it as an image too.
-struct ResourceIcon {
-	std::string name;  // of its resource
-	int32 width;
-	int32 height;
-	std::vector<uint8> pixels;  // CMAP8, row by row
-};
 
 // The side of the square icon a type holds (B_LARGE_ICON for 'ICON',
 // B_MINI_ICON for 'MICN'), or 0.
 int32 icon_side(type_code type);
 
 // On the first fault, false and `error` says "line N: what is wrong".
-bool read_resource_text(const std::string& text, BResources* resources,
-	std::vector<ResourceIcon>* icons, std::string* error);
+bool read_resource_text(const std::string& text, BResources* resources, std::string* error);

@@ -1,19 +1,16 @@
 // rescomp, the resource compiler. It reads an application's resources as
 // text (ResourceText.h) and writes them in the platform's resource format
 // (Resources.h): as a C source that, compiled into the executable, holds them
-// in its resource section, or as the bare bytes of that section. It writes
-// the icons as PNG images in the layout of an icon theme, the largest one
-// also at twice and four times its size. With --list it prints the resources
-// of a built executable instead.
+// in its resource section, or as the bare bytes of that section. With --list
+// it prints the resources of a built executable instead. (The desktop's
+// icons are drawn of their own, desktop/icons/.)
 //
-//     rescomp [--source FILE.c] [--blob FILE] [--icon-dir DIR --icon-name NAME] TEXT
+//     rescomp [--source FILE.c] [--blob FILE] TEXT
 //     rescomp --list EXECUTABLE
 
-#include "PngWriter.h"
 #include "ResourceListing.h"
 #include "ResourceText.h"
 
-#include <ColorMap.h>
 #include <DataIO.h>
 #include <File.h>
 #include <Resources.h>
@@ -23,17 +20,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 static constexpr size_t kBytesPerLine = 16;
-static const int32 kIconScales[] = {2, 4};
 
 struct Options {
 	std::string text;
 	std::string source;
 	std::string blob;
-	std::string iconDir;
-	std::string iconName;
 	std::string list;
 };
 
@@ -41,7 +34,6 @@ static bool parse_options(int argc, char** argv, Options* options)
 {
 	const struct { const char* flag; std::string Options::*value; } flags[] = {
 		{"--source", &Options::source}, {"--blob", &Options::blob},
-		{"--icon-dir", &Options::iconDir}, {"--icon-name", &Options::iconName},
 		{"--list", &Options::list},
 	};
 	for (int i = 1; i < argc; i++) {
@@ -55,12 +47,8 @@ static bool parse_options(int argc, char** argv, Options* options)
 			options->text = argv[i];
 	}
 	if (!options->list.empty())
-		return options->text.empty() && options->source.empty() && options->blob.empty()
-			&& options->iconDir.empty() && options->iconName.empty();
-	const bool someOutput = !options->source.empty() || !options->blob.empty()
-		|| !options->iconDir.empty();
-	return !options->text.empty() && someOutput
-		&& options->iconDir.empty() == options->iconName.empty();
+		return options->text.empty() && options->source.empty() && options->blob.empty();
+	return !options->text.empty() && (!options->source.empty() || !options->blob.empty());
 }
 
 static bool read_file(const std::string& path, std::string* text)
@@ -102,45 +90,6 @@ static std::string section_source(const std::string& bytes, const std::string& t
 	return source + "\t\".popsection\\n\");\n";
 }
 
-static std::vector<uint8> scaled_pixels(const ResourceIcon& icon, int32 factor)
-{
-	std::vector<uint8> pixels;
-	for (int32 y = 0; y < icon.height * factor; y++)
-		for (int32 x = 0; x < icon.width * factor; x++)
-			pixels.push_back(icon.pixels[(y / factor) * icon.width + x / factor]);
-	return pixels;
-}
-
-// DIR/SIDExSIDE/apps/NAME.png for each square icon, and the scaled ones.
-static bool write_icons(const std::vector<ResourceIcon>& icons, const Options& options,
-	std::string* error)
-{
-	std::map<int32, std::pair<const ResourceIcon*, int32>> images;  // side: icon, scale
-	for (const ResourceIcon& icon : icons) {
-		if (icon.width != icon.height || !images.emplace(icon.width, std::pair(&icon, 1)).second) {
-			*error = "icon \"" + icon.name + "\": theme icons are square, one of each size";
-			return false;
-		}
-	}
-	if (!images.empty()) {
-		const ResourceIcon* largest = images.rbegin()->second.first;
-		for (int32 factor : kIconScales)
-			images.emplace(largest->width * factor, std::pair(largest, factor));
-	}
-	for (const auto& [side, image] : images) {
-		const std::string size = std::to_string(side) + "x" + std::to_string(side);
-		const std::filesystem::path dir = std::filesystem::path(options.iconDir) / size / "apps";
-		std::error_code failure;
-		std::filesystem::create_directories(dir, failure);
-		std::vector<uint8> pixels = scaled_pixels(*image.first, image.second);
-		std::vector<uint8> rgba(4 * pixels.size());
-		cmap8_to_rgba(pixels.data(), pixels.size(), rgba.data());
-		if (!write_png((dir / (options.iconName + ".png")).string(), side, side, rgba, error))
-			return false;
-	}
-	return true;
-}
-
 static int compile(const Options& options)
 {
 	std::string text;
@@ -149,9 +98,8 @@ static int compile(const Options& options)
 		return 1;
 	}
 	BResources resources;
-	std::vector<ResourceIcon> icons;
 	std::string error;
-	if (!read_resource_text(text, &resources, &icons, &error)) {
+	if (!read_resource_text(text, &resources, &error)) {
 		fprintf(stderr, "rescomp: %s: %s\n", options.text.c_str(), error.c_str());
 		return 1;
 	}
@@ -171,10 +119,6 @@ static int compile(const Options& options)
 			fprintf(stderr, "rescomp: cannot write %s\n", output.path.c_str());
 			return 1;
 		}
-	}
-	if (!options.iconDir.empty() && !write_icons(icons, options, &error)) {
-		fprintf(stderr, "rescomp: %s\n", error.c_str());
-		return 1;
 	}
 	return 0;
 }
@@ -205,8 +149,7 @@ int main(int argc, char** argv)
 {
 	Options options;
 	if (!parse_options(argc, argv, &options)) {
-		fprintf(stderr, "usage: rescomp [--source FILE.c] [--blob FILE] "
-			"[--icon-dir DIR --icon-name NAME] TEXT\n"
+		fprintf(stderr, "usage: rescomp [--source FILE.c] [--blob FILE] TEXT\n"
 			"       rescomp --list EXECUTABLE\n");
 		return 2;
 	}

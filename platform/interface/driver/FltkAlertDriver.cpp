@@ -79,6 +79,15 @@ private:
 	IconLook fLook;
 };
 
+// The button whose answer Escape gives. An alert that only informs is done
+// with by its default, the last button; in one that warns or stops the last
+// one acts, and Escape gives the first, the way back.
+size_t escape_answer(const AlertContent& alert)
+{
+	const bool informs = alert.type == B_EMPTY_ALERT || alert.type == B_INFO_ALERT;
+	return informs ? alert.buttons.size() - 1 : 0;
+}
+
 std::vector<int> button_widths(const AlertContent& alert)
 {
 	fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
@@ -130,7 +139,8 @@ public:
 
 		copy_label(alert.title.c_str());
 		set_modal();
-		callback([](Fl_Widget*, void*) {});  // no closing but by a button
+		fEscaped = escape_answer(alert);
+		callback(_Closing, this);
 		_Center();
 	}
 
@@ -167,6 +177,15 @@ private:
 		fDefault->shortcut(FL_Enter);
 	}
 
+	// FLTK calls a window's callback for Escape and for its close box:
+	// Escape answers, the close box does nothing (no closing but by a button).
+	static void _Closing(Fl_Widget*, void* data)
+	{
+		AlertWindow* window = static_cast<AlertWindow*>(data);
+		if (Fl::event() != FL_CLOSE && Fl::event_key() == FL_Escape)
+			_Pressed(nullptr, &window->fPresses[window->fEscaped]);
+	}
+
 	// On the screen that holds the pointer, a third of the way down.
 	void _Center()
 	{
@@ -189,6 +208,7 @@ private:
 
 	Answer<int32>* fAnswer;
 	std::vector<Press> fPresses;
+	size_t fEscaped = 0;
 	Fl_Button* fDefault = nullptr;
 };
 
