@@ -180,3 +180,18 @@ ssize_t BFile::Write(const void* buffer, size_t size)
 		return fStatus;
 	return transferred([&] { return sys::write(fFd, buffer, size); });
 }
+
+ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	return transferred([&] { return sys::pread(fFd, buffer, size, position); });
+}
+
+status_t BFile::SetSize(off_t size)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	return sys::retried([&] { return sys::ftruncate(fFd, size); }) == 0 ? B_OK
+		: status_from_errno(errno);
+}

@@ -21,9 +21,13 @@ public:
 	bool IsReadable() const;
 	bool IsWritable() const;
 	status_t GetSize(off_t* size) const;
+	// Cuts the file to `size` bytes, or makes it that long with zeros.
+	status_t SetSize(off_t size);
 
 	ssize_t Read(void* buffer, size_t size) override;
 	ssize_t Write(const void* buffer, size_t size) override;
+	// Reads at `position`, leaving the file's offset where it was.
+	ssize_t ReadAt(off_t position, void* buffer, size_t size);
 
 private:
 	// `where` is a ref or a path.

@@ -25,7 +25,8 @@ constexpr const char* kCallNames[] = {
 	"open", "openat", "close", "dup", "read", "pread", "write", "fstat", "fstatat", "statx",
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
-	"flock", "fsync", "access", "posix_spawn", "posix_spawnp", "waitpid", "socket", "bind",
+	"flock", "fsync", "ftruncate", "fcntl", "access", "posix_spawn", "posix_spawnp", "waitpid",
+	"socket", "bind",
 	"listen", "accept4", "connect", "shutdown", "send", "recv", "sendmsg", "recvmsg",
 	"getsockopt", "setsockopt", "poll", "eventfd", "socketpair", "fdopendir", "readdir",
 };

@@ -164,6 +164,16 @@ int fsync(int fd)
 	return injected(Call::Fsync) ? -1 : ::fsync(fd);
 }
 
+int ftruncate(int fd, off_t length)
+{
+	return injected(Call::Ftruncate) ? -1 : ::ftruncate(fd, length);
+}
+
+int fcntl_lock(int fd, int command, struct flock* lock)
+{
+	return injected(Call::FcntlLock) ? -1 : ::fcntl(fd, command, lock);
+}
+
 int access(const char* path, int mode)
 {
 	return injected(Call::Access) ? -1 : ::access(path, mode);

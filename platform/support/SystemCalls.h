@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+struct flock;
 struct passwd;
 struct statx;
 
@@ -52,6 +53,8 @@ enum class Call {
 	GetPwUidR,
 	Flock,
 	Fsync,
+	Ftruncate,
+	FcntlLock,
 	Access,
 	PosixSpawn,
 	PosixSpawnP,
@@ -113,6 +116,9 @@ int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size,
 	struct passwd** found);
 int flock(int fd, int operation);
 int fsync(int fd);
+int ftruncate(int fd, off_t length);
+// fcntl() with a lock command (F_OFD_SETLK, F_OFD_GETLK...).
+int fcntl_lock(int fd, int command, struct flock* lock);
 int access(const char* path, int mode);
 // Return the error rather than setting errno, as the C library does.
 int posix_spawn(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
