@@ -35,8 +35,8 @@ void JobRecord::_Record(const BNode* file, const BEntry* entry, const char* oldN
 	if (status == B_OK)
 		status = fJournal.Lock();
 	if (status == B_OK && fJob == 0) {
-		status = fJournal.NextJob(&fJob);
 		fTime = RenameJournal::Now();
+		status = fJournal.StartJob(fTime, &fJob);
 	}
 	if (status == B_OK) {
 		rename.job = fJob;
@@ -65,6 +65,12 @@ void JobRecord::FileKept(const char* name, FileOutcome outcome, const char* deta
 
 void JobRecord::Finish()
 {
+	// Its end is recorded before anybody hears of it: an undo from the
+	// notification finds the job ended.
+	if (fJob != 0 && fJournal.Lock() == B_OK) {
+		fJournal.EndJob(RenameJournal::Now());
+		fJournal.Unlock();
+	}
 	fReport.SetJournal(fJob, fTime, fRecorded);
 	if (fFromDesktop)
 		NoticeOnDesktop(fReport);

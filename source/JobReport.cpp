@@ -1,5 +1,7 @@
 #include "JobReport.h"
 
+#include "ShownText.h"
+
 #include <cstdio>
 
 static const uint32 kReportWhat = 'jrep';
@@ -104,7 +106,7 @@ BString JobReport::Body(bool markup) const
 	for (const BString& line : lines) {
 		if (body.Length() > 0)
 			body << "\n";
-		body << MarkupEscaped(line, markup);
+		body << MarkupEscaped(ShownText(line.String()), markup);
 	}
 	return body;
 }

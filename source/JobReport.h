@@ -41,7 +41,8 @@ public:
 	bool CanUndo() const { return fJob > 0 && fRecorded && fRenamedCount > 0; }
 
 	BString Summary() const;
-	// With `markup`, what the service would read as markup is escaped.
+	// Names shown with their control characters escaped (ShownText.h); with
+	// `markup`, what the service would read as markup is escaped too.
 	BString Body(bool markup) const;
 
 	status_t Archive(BMessage* archive) const;

@@ -1,5 +1,9 @@
 #include "RenameJournal.h"
 
+#include "JobRuns.h"
+#include "JournalLines.h"
+#include "JournalRecord.h"
+
 #include <Directory.h>
 #include <Entry.h>
 #include <FindDirectory.h>
@@ -8,11 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
-#include <string_view>
+#include <unordered_map>
 
 static const char* const kDirectoryName = "tailwright";
 // What a person renamed is nobody else's business.
@@ -20,141 +22,37 @@ static const mode_t kDirectoryMode = 0700;
 static const char* const kJournalName = "journal";
 static const char* const kWrittenName = "journal.new";
 static const char* const kLockName = "journal.lock";
-// The last job's number, so that a job need not read the journal through
-// for its own (a command line starts a job for every file).
-static const char* const kLastJobName = "journal.last-job";
+static const char* const kRunningName = "journal.running";
 static const char* const kHeader = "tailwright-journal\t1\n";
-static const char* const kRenameRecord = "rename";
-static const char* const kUndoneRecord = "undone";
-// Another job holds the lock for one line, a trim or an undo: milliseconds
-// mostly, a second for the undo of a large job.
+// Another job holds the lock for one line or a trim, an undo for the
+// lines it reads and writes: milliseconds.
 static const bigtime_t kLockPatience = 5000000;
 static const bigtime_t kLockRetryDelay = 1000;
+// Numbers tried past one a running job holds already, which only a damaged
+// journal's end can hide.
+static const int kNumberTries = 100;
+static const size_t kWriteBlock = 64 * 1024;
 
-namespace {
-
-void AppendEscaped(BString* line, const BString& path)
+static int64 NumberAfter(int64 job)
 {
-	std::string escaped;
-	for (const char* c = path.String(); *c != '\0'; c++) {
-		switch (*c) {
-			case '\\': escaped += "\\\\"; break;
-			case '\t': escaped += "\\t"; break;
-			case '\n': escaped += "\\n"; break;
-			default: escaped += *c; break;
-		}
-	}
-	line->Append(escaped.c_str());
+	return job >= kLastJobNumber ? 1 : job + 1;
 }
-
-BString Unescaped(std::string_view field)
-{
-	std::string path;
-	for (size_t i = 0; i < field.size(); i++) {
-		if (field[i] != '\\' || i + 1 == field.size()) {
-			path += field[i];
-			continue;
-		}
-		char next = field[++i];
-		path += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-	}
-	return BString(path.c_str());
-}
-
-std::vector<std::string_view> Fields(std::string_view line)
-{
-	std::vector<std::string_view> fields;
-	size_t start = 0;
-	for (;;) {
-		size_t tab = line.find('\t', start);
-		fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-		if (tab == std::string_view::npos)
-			return fields;
-		start = tab + 1;
-	}
-}
-
-// A number of the journal: decimal digits alone.
-bool Number(std::string_view field, int64* value)
-{
-	if (field.empty() || field.size() > 19)
-		return false;
-	int64 number = 0;
-	for (char c : field) {
-		if (c < '0' || c > '9')
-			return false;
-		number = number * 10 + (c - '0');
-	}
-	*value = number;
-	return true;
-}
-
-// The job a line is a record of: the number after "rename" or "undone" and
-// a tab, which a tab follows; 0 for a line of no job. Found without
-// splitting the line, since a job's first rename looks at every line.
-int64 JobOf(std::string_view line)
-{
-	if (line.compare(0, 7, "rename\t") != 0 && line.compare(0, 7, "undone\t") != 0)
-		return 0;
-	size_t tab = line.find('\t', 7);
-	int64 job = 0;
-	if (tab == std::string_view::npos || !Number(line.substr(7, tab - 7), &job))
-		return 0;
-	return job;
-}
-
-// Calls `each` for each line of the file at `path` with its text (without
-// the line break) and the job it is a record of, reading a block at a
-// time: a job may leave a journal of many megabytes, and reading it must
-// not take as much memory. `size` gets the bytes read. A missing file has
-// no lines.
-template<typename Each> status_t EachLineOf(const BString& path, off_t* size, Each each)
-{
-	*size = 0;
-	BFile file(path.String(), B_READ_ONLY);
-	status_t status = file.InitCheck();
-	if (status != B_OK)
-		return status == B_ENTRY_NOT_FOUND ? B_OK : status;
-	char buffer[65536];
-	std::string partial;
-	for (;;) {
-		ssize_t got = file.Read(buffer, sizeof(buffer));
-		if (got < 0)
-			return static_cast<status_t>(got);
-		if (got == 0)
-			break;
-		*size += got;
-		std::string_view block(buffer, got);
-		for (size_t end; (end = block.find('\n')) != std::string_view::npos;) {
-			std::string_view text = block.substr(0, end);
-			if (!partial.empty())
-				text = partial.append(text);
-			each(text, JobOf(text));
-			partial.clear();
-			block.remove_prefix(end + 1);
-		}
-		partial.append(block);
-	}
-	if (!partial.empty())
-		each(std::string_view(partial), JobOf(partial));
-	return B_OK;
-}
-
-}  // namespace
 
 RenameJournal::RenameJournal()
 	:
 	fLocked(false),
+	fJob(0),
+	fJobStart(0),
 	fTrimmedSize(0)
 {
 }
 
 RenameJournal::RenameJournal(const char* directory)
 	:
-	fDirectory(directory),
-	fLocked(false),
-	fTrimmedSize(0)
+	RenameJournal()
 {
+	fDirectory = directory;
+	fRunning.SetPath(_Path(kRunningName));
 }
 
 RenameJournal::~RenameJournal()
@@ -181,6 +79,7 @@ status_t RenameJournal::_FindDirectory()
 	if (status != B_OK)
 		return status;
 	fDirectory = directory.Path();
+	fRunning.SetPath(_Path(kRunningName));
 	return B_OK;
 }
 
@@ -215,35 +114,64 @@ void RenameJournal::Unlock()
 	fLocked = false;
 }
 
-status_t RenameJournal::NextJob(int64* job)
+// The newest number at the journal's end: read backwards to the last job
+// that began, but past kLimit bytes (a trimmed journal's bound) only while
+// the records met are those of jobs still running, which a journal of the
+// older form, a damaged one or a huge one never stops at otherwise.
+status_t RenameJournal::_NewestJob(int64* newest)
+{
+	*newest = 0;
+	BFile file(_Path(kJournalName).String(), B_READ_ONLY);
+	off_t size = 0;
+	status_t status = file.InitCheck();
+	if (status == B_ENTRY_NOT_FOUND)
+		return B_OK;
+	if (status == B_OK)
+		status = file.GetSize(&size);
+	if (status != B_OK)
+		return status;
+	std::unordered_map<int64, bool> running;
+	auto isRunning = [&](int64 job) {
+		auto known = running.find(job);
+		return known != running.end() ? known->second
+			: (running[job] = fRunning.IsRunning(job));
+	};
+	return JournalLines(&file).Backwards(size, [&](std::string_view line, off_t offset) {
+		const bool past = size - offset > kLimit;
+		JournalRecord record = ReadRecord(line, false);
+		if (record.kind == RecordKind::kNone)
+			return !past;
+		*newest = std::max(*newest, record.job);
+		return record.kind != RecordKind::kStarted && (!past || isRunning(record.job));
+	});
+}
+
+status_t RenameJournal::StartJob(int64 time, int64* job)
 {
 	if (!fLocked)
 		return B_NOT_ALLOWED;
-	int64 last = 0;
-	if (!_ReadLastJob(&last)) {
-		// No record of it yet, or a torn one: the journal says.
-		off_t size;
-		status_t status = EachLineOf(_Path(kJournalName), &size,
-			[&last](std::string_view, int64 lineJob) { last = std::max(last, lineJob); });
-		if (status != B_OK)
-			return status;
+	int64 newest;
+	status_t status = _NewestJob(&newest);
+	if (status != B_OK)
+		return status;
+	int64 number = NumberAfter(newest);
+	for (int tries = 0; (status = fRunning.Hold(number)) == B_BUSY && tries < kNumberTries;
+			tries++) {
+		number = NumberAfter(number);
 	}
-	*job = last + 1;
-	BFile file(_Path(kLastJobName).String(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	char text[32];
-	int length = snprintf(text, sizeof(text), "%lld\n", static_cast<long long>(*job));
-	status_t status = file.InitCheck();
-	return status == B_OK ? file.WriteExactly(text, length) : status;
-}
-
-bool RenameJournal::_ReadLastJob(int64* last)
-{
-	BFile file(_Path(kLastJobName).String(), B_READ_ONLY);
-	char text[32];
-	ssize_t got = file.InitCheck() == B_OK ? file.Read(text, sizeof(text)) : -1;
-	if (got < 2 || text[got - 1] != '\n')
-		return false;
-	return Number(std::string_view(text, got - 1), last);
+	if (status != B_OK)
+		return status;
+	BString line = MarkLine(RecordKind::kStarted, number, time);
+	off_t size = 0;
+	status = _Append(line, &size);
+	if (status != B_OK) {
+		fRunning.Release();
+		return status;
+	}
+	fJob = number;
+	fJobStart = size - line.Length();
+	*job = number;
+	return B_OK;
 }
 
 status_t RenameJournal::_Append(const BString& line, off_t* sizeAfter)
@@ -267,21 +195,21 @@ status_t RenameJournal::AppendRename(const JournalRename& rename)
 {
 	if (!fLocked)
 		return B_NOT_ALLOWED;
-	BString line(kRenameRecord);
-	char numbers[128];
-	snprintf(numbers, sizeof(numbers), "\t%lld\t%lld\t%llu\t%llu\t%lld\t",
-		static_cast<long long>(rename.job), static_cast<long long>(rename.time),
-		static_cast<unsigned long long>(rename.device),
-		static_cast<unsigned long long>(rename.node), static_cast<long long>(rename.birth));
-	line << numbers;
-	AppendEscaped(&line, rename.oldPath);
-	line << "\t";
-	AppendEscaped(&line, rename.newPath);
-	line << "\n";
 	off_t size = 0;
-	status_t status = _Append(line, &size);
+	status_t status = _Append(RenameLine(rename), &size);
 	if (status == B_OK && size > kLimit && size > fTrimmedSize + kKept)
-		_Trim(rename.job, &fTrimmedSize);
+		_Trim(size);
+	return status;
+}
+
+status_t RenameJournal::EndJob(int64 time)
+{
+	if (!fLocked)
+		return B_NOT_ALLOWED;
+	status_t status = fJob != 0 ? _Append(MarkLine(RecordKind::kEnded, fJob, time), nullptr)
+		: B_OK;
+	fRunning.Release();
+	fJob = 0;
 	return status;
 }
 
@@ -289,104 +217,149 @@ status_t RenameJournal::AppendUndone(int64 job, int64 time)
 {
 	if (!fLocked)
 		return B_NOT_ALLOWED;
-	char line[96];
-	snprintf(line, sizeof(line), "%s\t%lld\t%lld\n", kUndoneRecord, static_cast<long long>(job),
-		static_cast<long long>(time));
-	return _Append(line, nullptr);
+	return _Append(MarkLine(RecordKind::kUndone, job, time), nullptr);
 }
 
-status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs)
+bool RenameJournal::IsRunning(const JournalJob& job)
+{
+	return !job.ended && _FindDirectory() == B_OK && fRunning.IsRunning(job.job);
+}
+
+status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs, size_t keptRenames)
 {
 	if (!fLocked)
 		return B_NOT_ALLOWED;
 	jobs->clear();
-	std::map<int64, JournalJob> byNumber;
-	off_t size;
-	status_t status = EachLineOf(_Path(kJournalName), &size,
-		[&byNumber](std::string_view text, int64 job) {
-		if (job == 0)
-			return;
-		std::vector<std::string_view> fields = Fields(text);
-		int64 time, device, node, birth;
-		if (fields.size() < 3 || !Number(fields[2], &time))
-			return;
-		if (fields[0] == kUndoneRecord) {
-			auto found = byNumber.find(job);
-			if (found != byNumber.end()) {
-				found->second.undone = true;
-				found->second.undoneTime = time;
-			}
+	BFile file(_Path(kJournalName).String(), B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status == B_ENTRY_NOT_FOUND ? B_OK : status;
+	JobRuns runs;
+	std::vector<JournalJob> byRun;
+	status = JournalLines(&file).Forwards(0, [&](std::string_view line, off_t offset) {
+		JournalRecord record = ReadRecord(line);
+		// A name given back to itself is no rename.
+		if (record.kind == RecordKind::kNone || (record.kind == RecordKind::kRename
+				&& record.rename.oldPath == record.rename.newPath)) {
 			return;
 		}
-		if (fields.size() != 8 || !Number(fields[3], &device) || !Number(fields[4], &node)
-			|| !Number(fields[5], &birth) || fields[6].empty() || fields[7].empty()) {
-			return;
+		size_t index = runs.Add(record, offset, line.size() + 1);
+		if (index == byRun.size()) {
+			byRun.emplace_back();
+			byRun.back().job = record.job;
+			byRun.back().time = record.time;
 		}
-		JournalJob& entry = byNumber[job];
-		if (entry.renames.empty()) {
-			entry.job = job;
-			entry.time = time;
+		JournalJob& job = byRun[index];
+		if (record.kind == RecordKind::kRename) {
+			if (job.renames.size() < keptRenames)
+				job.renames.push_back(record.rename);
+			job.renameCount++;
+		} else if (record.kind == RecordKind::kEnded) {
+			job.ended = true;
+		} else if (record.kind == RecordKind::kUndone) {
+			job.undone = true;
+			job.undoneTime = record.time;
 		}
-		JournalRename rename;
-		rename.job = job;
-		rename.time = time;
-		rename.device = static_cast<dev_t>(device);
-		rename.node = static_cast<ino_t>(node);
-		rename.birth = birth;
-		rename.oldPath = Unescaped(fields[6]);
-		rename.newPath = Unescaped(fields[7]);
-		entry.renames.push_back(rename);
 	});
 	if (status != B_OK)
 		return status;
-	for (auto& [number, job] : byNumber)
-		jobs->push_back(std::move(job));
+	for (size_t i = 0; i < byRun.size(); i++) {
+		if (!runs.Runs()[i].superseded && byRun[i].renameCount > 0)
+			jobs->push_back(std::move(byRun[i]));
+	}
 	return B_OK;
 }
 
-status_t RenameJournal::_Trim(int64 keptJob, off_t* sizeAfter)
+// The jobs from `from` on. A job still running (this object's included)
+// whose start lies further back is read whole: the stretch grows back.
+status_t RenameJournal::_ReadRuns(BFile* file, off_t size, off_t* from, JobRuns* runs)
 {
-	std::map<int64, off_t> sizes;
-	status_t status = EachLineOf(_Path(kJournalName), sizeAfter,
-		[&sizes](std::string_view text, int64 job) {
-			if (job != 0)
-				sizes[job] += text.size() + 1;
+	for (;;) {
+		*runs = JobRuns();
+		status_t status = JournalLines(file).Forwards(*from,
+			[runs](std::string_view line, off_t offset) {
+				JournalRecord record = ReadRecord(line, false);
+				if (record.kind != RecordKind::kNone)
+					runs->Add(record, offset, line.size() + 1);
+			});
+		if (status != B_OK || *from == 0)
+			return status;
+		bool cut = std::any_of(runs->Runs().begin(), runs->Runs().end(), [this](const JobRun& run) {
+			return !run.started && !run.superseded && !run.ended
+				&& (run.job == fJob || fRunning.IsRunning(run.job));
 		});
+		if (!cut)
+			return B_OK;
+		*from = std::max<off_t>(0, *from - (size - *from));
+	}
+}
+
+status_t RenameJournal::_Trim(off_t size)
+{
+	BFile file(_Path(kJournalName).String(), B_READ_ONLY);
+	status_t status = file.InitCheck();
 	if (status != B_OK)
 		return status;
-	// The newest jobs that fit, and always the one being recorded.
-	int64 oldestKept = keptJob;
+	off_t from = size <= 2 * kLimit ? 0 : std::min(fJobStart, size - kLimit);
+	JobRuns runs;
+	if ((status = _ReadRuns(&file, size, &from, &runs)) != B_OK)
+		return status;
+	// The newest jobs that fit, and always this job and those still running;
+	// never part of one begun before the stretch read: one whose start the
+	// stretch shows, or of the older form (no "started") that began after
+	// the stretch's first record, and did not end (only the newer form does).
+	const std::vector<JobRun>& all = runs.Runs();
+	std::vector<bool> kept(all.size(), false);
 	off_t total = static_cast<off_t>(strlen(kHeader));
-	for (auto job = sizes.rbegin(); job != sizes.rend(); ++job) {
-		total += job->second;
-		if (job->first != keptJob && total > kKept)
-			break;
-		oldestKept = std::min(oldestKept, job->first);
+	bool full = false;
+	bool dropped = from > 0;
+	for (size_t i = all.size(); i-- > 0;) {
+		const JobRun& run = all[i];
+		bool always = !run.superseded && (run.job == fJob
+			|| (!run.ended && fRunning.IsRunning(run.job)));
+		bool whole = !run.superseded && (from == 0 || run.started || (i > 0 && !run.ended));
+		if (always || (whole && !full && total + run.size <= kKept)) {
+			kept[i] = true;
+			total += run.size;
+		} else {
+			full = full || whole;
+			dropped = true;
+		}
 	}
-	if (sizes.empty() || oldestKept <= sizes.begin()->first)
+	if (!dropped) {
+		fTrimmedSize = size;
 		return B_OK;
+	}
+	return _WriteKept(&file, from, kept);
+}
 
-	// Written a block at a time, as it was read.
+// The kept jobs' lines, from `from` on, written beside the journal and
+// renamed over it.
+status_t RenameJournal::_WriteKept(BFile* file, off_t from, const std::vector<bool>& kept)
+{
 	BString writtenPath = _Path(kWrittenName);
 	BFile written(writtenPath.String(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	status = written.InitCheck();
-	std::string kept(kHeader);
-	off_t keptSize = 0;
+	status_t status = written.InitCheck();
+	std::string block(kHeader);
+	off_t writtenSize = 0;
+	off_t jobStart = 0;
 	auto flush = [&] {
 		if (status == B_OK)
-			status = written.WriteExactly(kept.data(), kept.size());
-		keptSize += kept.size();
-		kept.clear();
+			status = written.WriteExactly(block.data(), block.size());
+		writtenSize += block.size();
+		block.clear();
 	};
-	off_t size;
-	status_t read = EachLineOf(_Path(kJournalName), &size,
-		[&](std::string_view text, int64 job) {
-			if (job < oldestKept)
-				return;
-			kept.append(text).append("\n");
-			if (kept.size() >= 65536)
-				flush();
-		});
+	JobRuns runs;
+	status_t read = JournalLines(file).Forwards(from, [&](std::string_view line, off_t offset) {
+		JournalRecord record = ReadRecord(line, false);
+		if (record.kind == RecordKind::kNone || !kept[runs.Add(record, offset, line.size() + 1)])
+			return;
+		if (record.kind == RecordKind::kStarted && record.job == fJob)
+			jobStart = writtenSize + block.size();
+		block.append(line).append("\n");
+		if (block.size() >= kWriteBlock)
+			flush();
+	});
 	flush();
 	if (status == B_OK)
 		status = read;
@@ -395,9 +368,11 @@ status_t RenameJournal::_Trim(int64 keptJob, off_t* sizeAfter)
 	BEntry entry(writtenPath.String());
 	if (status == B_OK)
 		status = entry.Rename(kJournalName, true);
-	if (status != B_OK)
+	if (status != B_OK) {
 		entry.Remove();
-	else
-		*sizeAfter = keptSize;
-	return status;
+		return status;
+	}
+	fJobStart = jobStart;
+	fTrimmedSize = writtenSize;
+	return B_OK;
 }

@@ -3,32 +3,48 @@
 // user's state directory, one record a line, its fields separated by tabs:
 //
 //     tailwright-journal	1
+//     started	JOB	TIME
 //     rename	JOB	TIME	DEVICE	INODE	BIRTH	OLD PATH	NEW PATH
+//     ended	JOB	TIME
 //     undone	JOB	TIME
 //
 // TIME is in seconds since the epoch, BIRTH when the file was made, in
 // nanoseconds (0 where the volume keeps no such time: inode numbers are
 // reused at once); a backslash, tab or line break in a path is written
-// \\, \t, \n. A job gets its number, one more than any in
-// the journal, with its first rename. Lines of another form are ignored.
+// \\, \t, \n (JournalRecord.h). Lines of another form are ignored.
+//
+// The journal is its own record: nothing beside it says what it holds. A
+// job gets its number, one more than the newest at the journal's end (read
+// backwards from there, as far as the trimmed journal reaches), with its
+// first rename; "started" and "ended" say when it began and ended, and
+// while it runs it holds its mark (RunningJobs.h), which its process's end
+// lets go of however it ends. Jobs are told apart in the order they began
+// (JobRuns.h), so a journal restored, edited or damaged never mixes one
+// job's renames with another's.
 //
 // Every change is made under a lock (`journal.lock` beside it, which is
 // never replaced), so that jobs in several processes append whole lines and
 // get numbers of their own. Past kLimit bytes the oldest jobs are dropped
-// until at most kKept bytes are left, the newest job always kept whole,
-// however large: the journal is written anew beside itself and renamed over
-// the old one. It is read and written a block at a time, so a job's memory
-// does not grow with its journal.
+// until at most kKept bytes are left, the newest job and those still
+// running always kept whole, however large: the journal is written anew
+// beside itself and renamed over the old one. What it reads and keeps does
+// not depend on the journal's size: it reads from as far back as its own
+// job and the last kLimit bytes reach, so a journal of a gigabyte costs a
+// job what one of a megabyte does.
 //
 // Threading: one thread at a time uses an object; processes meet at the lock.
 #pragma once
 
 #include "JournalJob.h"
+#include "RunningJobs.h"
 
 #include <File.h>
 #include <String.h>
 
+#include <cstdint>
 #include <vector>
+
+class JobRuns;
 
 class RenameJournal {
 public:
@@ -48,13 +64,22 @@ public:
 	status_t Lock();
 	void Unlock();
 
-	// While locked. The number the next job gets.
-	status_t NextJob(int64* job);
-	// Appends the rename, dropping the oldest jobs when the journal is full.
+	// While locked. This object's job begins: it gets its number, its start
+	// is recorded, and it runs until EndJob() or the end of this object.
+	status_t StartJob(int64 time, int64* job);
+	// Appends a rename of the job, dropping the oldest jobs when the journal
+	// is full.
 	status_t AppendRename(const JournalRename& rename);
+	// The job's end is recorded, and it no longer runs.
+	status_t EndJob(int64 time);
 	status_t AppendUndone(int64 job, int64 time);
-	// Every job in the journal, oldest first.
-	status_t ReadJobs(std::vector<JournalJob>* jobs);
+	// Every job in the journal, in the order they began, each with at most
+	// `keptRenames` of its renames.
+	status_t ReadJobs(std::vector<JournalJob>* jobs, size_t keptRenames = SIZE_MAX);
+
+	// Whether the job may still make renames: its end is not recorded and
+	// its process, another object's, runs it still. Needs no lock.
+	bool IsRunning(const JournalJob& job);
 
 	// Seconds since the epoch.
 	static int64 Now();
@@ -62,14 +87,19 @@ public:
 private:
 	status_t _FindDirectory();
 	BString _Path(const char* leaf) const;
-	// The last job's number as recorded beside the journal; false when none is.
-	bool _ReadLastJob(int64* last);
+	status_t _NewestJob(int64* newest);
 	status_t _Append(const BString& line, off_t* sizeAfter);
-	status_t _Trim(int64 keptJob, off_t* sizeAfter);
+	status_t _Trim(off_t size);
+	status_t _ReadRuns(BFile* file, off_t size, off_t* from, JobRuns* runs);
+	status_t _WriteKept(BFile* file, off_t from, const std::vector<bool>& kept);
 
 	BString fDirectory;
 	BFile fLock;
 	bool fLocked;
+	RunningJobs fRunning;
+	int64 fJob;
+	// Where the job's start lies in the journal, from which on a trim reads.
+	off_t fJobStart;
 	// The size the last trim left: a job larger than the limit by itself is
 	// not read through again at every rename, only every kKept bytes more.
 	off_t fTrimmedSize;

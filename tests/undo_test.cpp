@@ -1,14 +1,20 @@
 // Taking jobs back, with the real programs: every rename a job makes goes
 // into the journal, and tailwright-undo puts a job's files back as far as
 // they are still where the job left them, once.
+#include "HeldJob.h"
 #include "TestFiles.h"
+#include "gui/Program.h"
+#include "gui/XSession.h"
 
+#include <JobReport.h>
 #include <RenameJournal.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +35,8 @@ namespace {
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 const std::string kHeader = "tailwright-journal\t1\n";
 const std::string kArrow = " \xE2\x86\x92 ";
+const std::string kTemp = ".Tailwright-TempFile";
+const std::string kWaiting = "Job 1 is still running: waiting up to 10 s for it to end.\n";
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -101,9 +109,39 @@ protected:
 		return records;
 	}
 
+	// The rename records alone.
+	std::vector<std::vector<std::string>> Renames() const
+	{
+		std::vector<std::vector<std::string>> renames = Records();
+		std::erase_if(renames, [](const auto& record) { return record[0] != "rename"; });
+		return renames;
+	}
+
+	// tailwright-undo while the test acts, everything it says in one file.
+	std::unique_ptr<window_testing::Program> StartUndo(
+		const std::vector<std::string>& moreEnvironment = {})
+	{
+		std::vector<std::string> environment = Environment();
+		environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
+		WriteFile(fOutput / "undo", "");
+		return std::make_unique<window_testing::Program>(std::vector<std::string>{"/bin/sh",
+			"-c", "exec \"$0\" 2>&1", TEST_BIN_DIR "/tailwright-undo"}, environment,
+			fOutput / "undo");
+	}
+
+	// The kinds of the journal's records, in their order.
+	std::vector<std::string> Kinds() const
+	{
+		std::vector<std::string> kinds;
+		for (const auto& record : Records())
+			kinds.push_back(record[0]);
+		return kinds;
+	}
+
 	ScratchDirectory fFiles;
 	ScratchDirectory fSettings;
 	ScratchDirectory fState;
+	ScratchDirectory fOutput;
 };
 
 // The seconds of the clock the journal reads: time() reads a coarser one,
@@ -125,9 +163,14 @@ TEST_F(UndoTest, AJobIsRecordedAndTakenBack)
 	EXPECT_EQ(run.err, "");
 	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
 
+	// Its start, its rename and its end.
 	auto records = Records();
-	ASSERT_EQ(records.size(), 1u);
-	const std::vector<std::string>& rename = records[0];
+	ASSERT_EQ(records.size(), 3u);
+	EXPECT_EQ(records[0], (std::vector<std::string>{"started", "1", records[1][2]}));
+	EXPECT_EQ(records[2][0], "ended");
+	EXPECT_EQ(records[2][1], "1");
+	EXPECT_GE(std::stoll(records[2][2]), std::stoll(records[1][2]));
+	const std::vector<std::string> rename = records[1];
 	ASSERT_EQ(rename.size(), 8u);
 	EXPECT_EQ(rename[0], "rename");
 	EXPECT_EQ(rename[1], "1");
@@ -153,9 +196,9 @@ TEST_F(UndoTest, AJobIsRecordedAndTakenBack)
 	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpeg"});
 	EXPECT_EQ(StatOf(fFiles / "photo.jpeg").st_ino, before.st_ino);
 	records = Records();
-	ASSERT_EQ(records.size(), 2u);
-	EXPECT_EQ(records[1][0], "undone");
-	EXPECT_EQ(records[1][1], "1");
+	ASSERT_EQ(records.size(), 4u);
+	EXPECT_EQ(records[3][0], "undone");
+	EXPECT_EQ(records[3][1], "1");
 }
 
 TEST_F(UndoTest, AJobOfManyFilesGoesBackWhole)
@@ -167,9 +210,10 @@ TEST_F(UndoTest, AJobOfManyFilesGoesBackWhole)
 	EXPECT_EQ(run.out, kNoType + kNoType + kNoType);
 	ASSERT_EQ(fFiles.Names(), (std::vector<std::string>{"a.png", "b.pdf", "c.jpg"}));
 	auto records = Records();
-	ASSERT_EQ(records.size(), 3u);
+	ASSERT_EQ(records.size(), 5u);
 	for (const auto& record : records)
 		EXPECT_EQ(record[1], "1") << "one job";
+	EXPECT_EQ(Renames().size(), 3u);
 
 	ProgramRun undo = Undo({"1"});
 	EXPECT_EQ(undo.exitStatus, 0);
@@ -224,15 +268,51 @@ TEST_F(UndoTest, ASecondUndoOfAJobIsRefused)
 	ASSERT_EQ(Undo().exitStatus, 0);
 	// Renamed again by hand: a second undo would take that back too.
 	ASSERT_EQ(rename((fFiles / "photo.jpeg").c_str(), (fFiles / "photo.jpg").c_str()), 0);
-	for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-			std::vector<std::string>{"1"}}) {
-		ProgramRun again = Undo(arguments);
+	const struct { std::vector<std::string> arguments; std::string refusal; } table[] = {
+		{{"1"}, "Job 1 was taken back already, at "},
+		{{}, "Every job in the journal was taken back already.\n"},
+	};
+	for (const auto& row : table) {
+		ProgramRun again = Undo(row.arguments);
 		EXPECT_EQ(again.exitStatus, 1);
 		EXPECT_EQ(again.out, "");
-		EXPECT_EQ(again.err.rfind("Job 1 was taken back already, at ", 0), 0u) << again.err;
+		EXPECT_EQ(again.err.rfind(row.refusal, 0), 0u) << again.err;
 		EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
 	}
 	EXPECT_NE(Undo({"--list"}).out.find(" (taken back)\n"), std::string::npos);
+}
+
+// Undo after undo goes back job by job, as an editor's does.
+TEST_F(UndoTest, EachUndoTakesBackTheNewestJobNotTakenBackYet)
+{
+	for (const char* leaf : {"a.jpeg", "b.jpeg", "c.jpeg"}) {
+		WriteFile(fFiles / leaf, JpegBytes());
+		Tailwright("style:add", fFiles / leaf);
+	}
+	ASSERT_EQ(fFiles.Names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+	ASSERT_EQ(Undo({"2"}).exitStatus, 0);
+	const struct { const char* job; std::vector<std::string> names; } table[] = {
+		{"3", {"a.jpg", "b.jpeg", "c.jpeg"}},
+		{"1", {"a.jpeg", "b.jpeg", "c.jpeg"}},
+	};
+	for (const auto& row : table) {
+		ProgramRun undo = Undo();
+		EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+		EXPECT_EQ(undo.out.rfind(std::string("Took back job ") + row.job + " of ", 0), 0u)
+			<< undo.out;
+		EXPECT_EQ(fFiles.Names(), row.names);
+	}
+	ProgramRun none = Undo();
+	EXPECT_EQ(none.exitStatus, 1);
+	EXPECT_EQ(none.err, "Every job in the journal was taken back already.\n");
+	// Each marked in the listing, newest first.
+	std::vector<std::string> listed = Split(Undo({"--list"}).out, '\n');
+	ASSERT_EQ(listed.size(), 4u);
+	for (size_t line = 1; line < listed.size(); line++) {
+		EXPECT_EQ(listed[line].rfind("    " + std::to_string(4 - line) + "  ", 0), 0u)
+			<< listed[line];
+		EXPECT_EQ(listed[line].substr(listed[line].size() - 13), " (taken back)") << listed[line];
+	}
 }
 
 TEST_F(UndoTest, AnyJobByItsNumberAndTheLastByDefault)
@@ -263,7 +343,8 @@ TEST_F(UndoTest, NamesWithTabsLineBreaksAndBackslashesGoBack)
 	Tailwright("style:add", fFiles / name);
 	ASSERT_EQ(fFiles.Names(), std::vector<std::string>{"a\tb\\c\nd.jpg"});
 	EXPECT_NE(Journal().find("/a\\tb\\\\c\\nd.jpeg\t"), std::string::npos) << Journal();
-	EXPECT_EQ(Split(Journal(), '\n').size(), 2u) << "one line a record";
+	// The header, the job's start, its rename and its end: one line a record.
+	EXPECT_EQ(Split(Journal(), '\n').size(), 4u) << Journal();
 	EXPECT_EQ(Undo().exitStatus, 0);
 	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{name});
 }
@@ -296,7 +377,12 @@ TEST_F(UndoTest, AFullJournalDropsItsOldestJobs)
 	WriteFile(fFiles / "photo.jpeg", JpegBytes());
 	ProgramRun run = Tailwright("style:add", fFiles / "photo.jpeg");
 	EXPECT_EQ(run.out, kNoType);
-	const std::string trimmed = Journal();
+	// Trimmed at the rename; the job's end came after.
+	const std::string ended = "ended\t" + std::to_string(oldJobs + 1) + "\t";
+	const std::string journalAfter = Journal();
+	const size_t end = journalAfter.rfind("\n" + ended);
+	ASSERT_NE(end, std::string::npos) << journalAfter.substr(journalAfter.size() - 200);
+	const std::string trimmed = journalAfter.substr(0, end + 1);
 	EXPECT_LE(static_cast<off_t>(trimmed.size()), RenameJournal::kKept);
 	// The newest jobs whole, as they were, then the new one; one job more
 	// would not have fitted.
@@ -309,8 +395,10 @@ TEST_F(UndoTest, AFullJournalDropsItsOldestJobs)
 	const size_t droppedLast = starts[firstKept - 1] - starts[firstKept - 2];
 	EXPECT_GT(static_cast<off_t>(trimmed.size() + droppedLast), RenameJournal::kKept);
 	const std::string added = trimmed.substr(kept.size());
-	EXPECT_EQ(added.rfind("rename\t" + std::to_string(oldJobs + 1) + "\t", 0), 0u) << added;
-	EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1);
+	const std::vector<std::string> lines = Split(added, '\n');
+	ASSERT_EQ(lines.size(), 2u) << added;
+	EXPECT_EQ(lines[0].rfind("started\t" + std::to_string(oldJobs + 1) + "\t", 0), 0u) << added;
+	EXPECT_EQ(lines[1].rfind("rename\t" + std::to_string(oldJobs + 1) + "\t", 0), 0u) << added;
 	EXPECT_FALSE(Exists(fState / "tailwright/journal.new"));
 	EXPECT_EQ(Undo().exitStatus, 0);
 	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpeg"});
@@ -337,7 +425,7 @@ TEST_F(UndoTest, JobsAtOnceGetNumbersOfTheirOwn)
 		job.join();
 
 	std::map<std::string, std::set<std::string>> directoriesOfJob;
-	auto records = Records();
+	auto records = Renames();
 	ASSERT_EQ(records.size(), static_cast<size_t>(kJobs * kFiles));
 	for (const auto& record : records) {
 		ASSERT_EQ(record.size(), 8u);
@@ -348,29 +436,257 @@ TEST_F(UndoTest, JobsAtOnceGetNumbersOfTheirOwn)
 		EXPECT_EQ(directoriesOfJob[std::to_string(job)].size(), 1u) << "job " << job;
 }
 
-// A job's number follows the last one recorded beside the journal, or,
-// where that record is missing or torn, the highest in the journal.
-TEST_F(UndoTest, NumbersFollowTheLastJobWithoutReadingTheJournalThrough)
+// The journal is its own record: a job's number follows the newest at its
+// end, whatever stands beside it or has damaged it, and an undo takes back
+// the job that ran last.
+TEST_F(UndoTest, NumbersComeFromTheJournalsOwnEnd)
 {
-	const std::string lastJob = fState / "tailwright/journal.last-job";
-	const struct { const char* what; const char* record; const char* expected; } cases[] = {
-		{"the first job", nullptr, "1"},
-		{"the record", "41\n", "42"},
-		{"a torn record", "4", "43"},
-		{"no record", nullptr, "44"},
+	auto rename = [](const std::string& job, int file) {
+		return "rename\t" + job + "\t1700000000\t1\t" + std::to_string(file)
+			+ "\t0\t/nowhere/" + std::to_string(file) + ".jpeg\t/nowhere/" + std::to_string(file)
+			+ ".jpg\n";
 	};
-	for (const auto& row : cases) {
+	const struct { const char* what; std::string journal; const char* cache; const char* number; }
+	table[] = {
+		{"an empty journal", "", nullptr, "1"},
+		{"a stale record beside it", rename("1", 1) + rename("2", 2) + rename("3", 3), "1\n", "4"},
+		{"jobs out of order", rename("105490", 1) + rename("3", 2), "3\n", "105491"},
+		{"jobs of the newer form", "started\t12\t1700000000\n" + rename("12", 1)
+			+ "ended\t12\t1700000001\n", nullptr, "13"},
+		{"numbers past any job's, and a torn end", rename("7", 1)
+			+ rename("99999999999999999999", 2) + rename("9223372036854775808", 3)
+			+ rename("9223372036854775807", 4) + "rename\t-5\t1\t1\t1\t0\t/a/b\t/a/c\n"
+			+ "undone\t7", nullptr, "8"},
+		{"the last number", rename("999999999999999999", 1), nullptr, "1"},
+	};
+	for (const auto& row : table) {
 		SCOPED_TRACE(row.what);
-		if (row.record != nullptr)
-			WriteFile(lastJob, row.record);
-		else if (std::string(row.what) == "no record")
-			std::filesystem::remove(lastJob);
+		std::filesystem::remove_all(fState / "tailwright");
+		mkdir((fState / "tailwright").c_str(), 0700);
+		if (!row.journal.empty())
+			WriteFile(JournalPath(), kHeader + row.journal);
+		if (row.cache != nullptr)
+			WriteFile(fState / "tailwright/journal.last-job", row.cache);
 		WriteFile(fFiles / "photo.jpeg", JpegBytes());
-		AddonHost({fFiles / "photo.jpeg"});
-		std::filesystem::remove(fFiles / "photo.jpg");
-		EXPECT_EQ(Records().back()[1], row.expected);
-		EXPECT_EQ(ReadFile(lastJob), std::string(row.expected) + "\n");
+		ProgramRun run = Tailwright("style:add", fFiles / "photo.jpeg");
+		EXPECT_EQ(run.out, kNoType);
+		ASSERT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
+		const std::string journal = Journal();
+		EXPECT_NE(journal.find("\nrename\t" + std::string(row.number) + "\t"), std::string::npos)
+			<< journal;
+		ProgramRun undo = Undo();
+		EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+		EXPECT_EQ(undo.out.rfind("Took back job " + std::string(row.number) + " of ", 0), 0u)
+			<< undo.out;
+		EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpeg"});
+		std::filesystem::remove(fFiles / "photo.jpeg");
 	}
+}
+
+// An undo of a job that still runs waits for its end, saying so, and then
+// takes back everything the job renamed: the job gains no rename after it.
+TEST_F(UndoTest, UndoWaitsForARunningJobToEnd)
+{
+	std::vector<std::string> files;
+	for (const char* leaf : {"a.jpeg", "b.jpeg", "c.jpeg"}) {
+		WriteFile(fFiles / leaf, JpegBytes());
+		files.push_back(fFiles / leaf);
+	}
+	HeldJob job(files, 1, Environment());
+	ASSERT_TRUE(job.WaitUntilHeld());
+	const std::vector<std::string> held = {kTemp, "a.jpg", "c.jpeg"};
+	ASSERT_EQ(fFiles.Names(), held);
+
+	auto undo = StartUndo();
+	EXPECT_TRUE(xsession::wait_until([&] { return !undo->Out().empty() || !undo->Running(); }));
+	EXPECT_EQ(undo->Out(), kWaiting);
+	EXPECT_TRUE(undo->Running());
+	EXPECT_EQ(fFiles.Names(), held);
+
+	EXPECT_EQ(job.Finish(), 0);
+	EXPECT_EQ(undo->ExitStatus(), 0) << undo->Out();
+	EXPECT_NE(undo->Out().find(": 3 files put back.\n"), std::string::npos) << undo->Out();
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"a.jpeg", "b.jpeg", "c.jpeg"}));
+	EXPECT_EQ(Kinds(), (std::vector<std::string>{"started", "rename", "rename", "rename", "ended",
+		"undone"}));
+}
+
+TEST_F(UndoTest, AJobThatRunsOnIsNotTakenBack)
+{
+	WriteFile(fFiles / "a.jpeg", JpegBytes());
+	WriteFile(fFiles / "b.jpeg", JpegBytes());
+	HeldJob job({fFiles / "a.jpeg", fFiles / "b.jpeg"}, 1, Environment());
+	ASSERT_TRUE(job.WaitUntilHeld());
+	ProgramRun undo = Undo();
+	EXPECT_EQ(undo.exitStatus, 1);
+	EXPECT_EQ(undo.out, "");
+	EXPECT_EQ(undo.err, kWaiting + "Job 1 is still running: nothing was taken back.\n");
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{kTemp, "a.jpg"}));
+
+	EXPECT_EQ(job.Finish(), 0);
+	EXPECT_EQ(Undo().exitStatus, 0);
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"a.jpeg", "b.jpeg"}));
+}
+
+// A job cut short never records its end; its process's end says it ended.
+TEST_F(UndoTest, AJobCutShortIsTakenBackAtOnce)
+{
+	WriteFile(fFiles / "a.jpeg", JpegBytes());
+	WriteFile(fFiles / "b.jpeg", JpegBytes());
+	HeldJob job({fFiles / "a.jpeg", fFiles / "b.jpeg"}, 1, Environment());
+	ASSERT_TRUE(job.WaitUntilHeld());
+	job.Kill();
+	ProgramRun undo = Undo();
+	EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+	EXPECT_EQ(undo.err, "");
+	EXPECT_NE(undo.out.find(": 1 file put back.\n"), std::string::npos) << undo.out;
+	// The file the job held goes back with the next correction there.
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{kTemp, "a.jpeg"}));
+}
+
+// While its files go back the undo leaves the journal to the jobs that run
+// meanwhile: they record their renames at once.
+TEST_F(UndoTest, JobsRecordTheirRenamesWhileAnUndoRuns)
+{
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
+	Tailwright("style:add", fFiles / "photo.jpeg");
+	// Without RENAME_NOREPLACE a rename takes the directory's lock, which a
+	// correction there holds: the undo's first rename waits for it.
+	int directory = open(fFiles.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_EQ(flock(directory, LOCK_EX), 0);
+	auto undo = StartUndo({"TAILWRIGHT_FAULTS=renameat2=EINVAL*"});
+	// The undo is recorded first.
+	ASSERT_TRUE(xsession::wait_until([&] {
+		return Journal().find("\nundone\t1\t") != std::string::npos || !undo->Running();
+	}));
+	ASSERT_TRUE(undo->Running()) << undo->Out();
+
+	ScratchDirectory other;
+	WriteFile(other / "scan", PdfBytes());
+	EXPECT_EQ(Tailwright("style:add", other / "scan").out, kNoType);
+	EXPECT_NE(Journal().find("\t" + other / "scan.pdf\n"), std::string::npos) << Journal();
+	EXPECT_TRUE(undo->Running()) << "the undo still waits for the directory";
+
+	flock(directory, LOCK_UN);
+	close(directory);
+	EXPECT_EQ(undo->ExitStatus(), 0) << undo->Out();
+	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpeg"});
+}
+
+// A journal whose newest jobs bear the lowest numbers (restored, edited) is
+// trimmed as any other: the newest jobs by their place stay, within the
+// bound, and the new one.
+TEST_F(UndoTest, AJournalOutOfOrderIsTrimmedWithinItsBound)
+{
+	std::string journal = kHeader;
+	int64 job = 100000;
+	while (static_cast<off_t>(journal.size()) < 3 * RenameJournal::kLimit) {
+		for (int file = 0; file < 5; file++) {
+			journal += "rename\t" + std::to_string(job) + "\t1700000000\t1\t"
+				+ std::to_string(file) + "\t0\t/nowhere/" + std::string(200, 'x') + ".jpeg"
+				+ "\t/nowhere/" + std::to_string(file) + ".jpg\n";
+		}
+		job--;
+	}
+	const int64 newest = job + 1;
+	mkdir((fState / "tailwright").c_str(), 0700);
+	WriteFile(JournalPath(), journal);
+
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
+	EXPECT_EQ(Tailwright("style:add", fFiles / "photo.jpeg").out, kNoType);
+	const std::string trimmed = Journal();
+	// Within the bound at the rename; the job's end came after.
+	EXPECT_LE(static_cast<off_t>(trimmed.size()), RenameJournal::kKept + 64);
+	EXPECT_NE(trimmed.find("\nrename\t" + std::to_string(newest) + "\t"), std::string::npos);
+	EXPECT_EQ(trimmed.find("\nrename\t100000\t"), std::string::npos);
+	ProgramRun undo = Undo();
+	EXPECT_EQ(undo.exitStatus, 0) << undo.err;
+	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpeg"});
+}
+
+// A journal of a terabyte, all of it a hole but its end, costs a correction
+// what a small one does: only its end is read, and the trim leaves it small.
+TEST_F(UndoTest, AHugeJournalIsReadOnlyAtItsEnd)
+{
+	constexpr off_t kHuge = off_t(1) << 40;
+	mkdir((fState / "tailwright").c_str(), 0700);
+	WriteFile(JournalPath(), kHeader);
+	ASSERT_EQ(truncate(JournalPath().c_str(), kHuge), 0);
+	const std::string end = "\nstarted\t41\t1700000000\n"
+		"rename\t41\t1700000000\t1\t2\t0\t/nowhere/a.jpeg\t/nowhere/a.jpg\n"
+		"ended\t41\t1700000000\n";
+	int journal = open(JournalPath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+	ASSERT_EQ(write(journal, end.data(), end.size()), static_cast<ssize_t>(end.size()));
+	close(journal);
+
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
+	ProgramRun run = Tailwright("style:add", fFiles / "photo.jpeg");
+	EXPECT_EQ(run.exitStatus, 0);
+	EXPECT_EQ(run.out, kNoType);
+	EXPECT_LE(StatOf(JournalPath()).st_size, RenameJournal::kKept);
+	const std::vector<std::vector<std::string>> renames = Renames();
+	ASSERT_EQ(renames.size(), 2u);
+	EXPECT_EQ(renames[0][1], "41");
+	EXPECT_EQ(renames[1][1], "42");
+	ProgramRun undo = Undo();
+	EXPECT_EQ(undo.out.rfind("Took back job 42 of ", 0), 0u) << undo.out << undo.err;
+	EXPECT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpeg"});
+}
+
+// A name that is all extension and right already stays: no rename to itself
+// is recorded, so that an undo has nothing to fail at.
+TEST_F(UndoTest, ANameThatStaysIsNoRename)
+{
+	WriteFile(fFiles / ".png", PngBytes());
+	WriteFile(fFiles / "photo.jpeg", JpegBytes());
+	AddonHost({fFiles / ".png", fFiles / "photo.jpeg"});
+	ASSERT_EQ(fFiles.Names(), (std::vector<std::string>{".png", "photo.jpg"}));
+	const auto renames = Renames();
+	ASSERT_EQ(renames.size(), 1u);
+	EXPECT_EQ(renames[0][6], fFiles / "photo.jpeg");
+	ProgramRun undo = Undo();
+	EXPECT_EQ(undo.exitStatus, 0) << undo.out;
+	EXPECT_NE(undo.out.find(": 1 file put back.\n"), std::string::npos) << undo.out;
+	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{".png", "photo.jpeg"}));
+}
+
+// What a file's name holds never acts on the terminal: its control
+// characters are shown escaped, wherever the name is shown.
+TEST_F(UndoTest, NamesAreShownWithTheirControlCharactersEscaped)
+{
+	const std::string stem = "\033]0;title\007\033[2J\x9b" "x\xC2\x9b\\\tz\n";
+	const std::string shown = "\\e]0;title\\a\\e[2J\\x9bx\\u009b\\\\\\tz\\n";
+	WriteFile(fFiles / (stem + ".jpeg"), JpegBytes());
+	WriteFile(fFiles / (stem + "2.jpeg"), JpegBytes());
+	AddonHost({fFiles / (stem + ".jpeg"), fFiles / (stem + "2.jpeg")});
+	ASSERT_EQ(unlink((fFiles / (stem + "2.jpg")).c_str()), 0);
+	WriteFile(fFiles / (stem + "2.jpg"), "another file");
+
+	ProgramRun list = Undo({"--list"});
+	EXPECT_NE(list.out.find("  " + shown + ".jpeg" + kArrow + shown + ".jpg, " + shown + "2.jpeg"
+		+ kArrow + shown + "2.jpg\n"), std::string::npos) << list.out;
+	ProgramRun undo = Undo();
+	EXPECT_NE(undo.out.find("\n  " + shown + ".jpg" + kArrow + shown + ".jpeg\n"),
+		std::string::npos) << undo.out;
+	EXPECT_NE(undo.out.find("\n  Not put back: " + fFiles / shown + "2.jpg is another file now,"
+		" which stays as it is\n"), std::string::npos) << undo.out;
+	for (const std::string& output : {list.out, undo.out}) {
+		EXPECT_FALSE(std::any_of(output.begin(), output.end(),
+			[](char c) { return (c > 0 && c < ' ' && c != '\n') || c == 0x7F; })) << output;
+	}
+	EXPECT_TRUE(Exists(fFiles / (stem + ".jpeg")));
+}
+
+TEST(JobReport, ShowsNamesWithTheirControlCharactersEscaped)
+{
+	JobReport report;
+	report.SetJournal(1, 1700000000, true);
+	report.AddRenamed("a\nb<c>.jpeg", "a\nb<c>.jpg");
+	report.AddProblem("x\033[2J&: its type could not be told");
+	EXPECT_EQ(std::string(report.Body(false).String()), "a\\nb<c>.jpeg" + kArrow + "a\\nb<c>.jpg\n"
+		"x\\e[2J&: its type could not be told");
+	EXPECT_EQ(std::string(report.Body(true).String()), "a\\nb&lt;c&gt;.jpeg" + kArrow + "a\\nb&lt;c&gt;.jpg\n"
+		"x\\e[2J&amp;: its type could not be told");
 }
 
 TEST_F(UndoTest, WithoutAJournalTheProgramsSayTheSame)
@@ -406,11 +722,11 @@ TEST(RenameJournal, LinesOfAnotherFormAreIgnored)
 	ASSERT_EQ(jobs[0].renames.size(), 1u);
 	EXPECT_STREQ(jobs[0].renames[0].newPath.String(), "/a/x.jpg");
 	int64 next = 0;
-	ASSERT_EQ(journal.NextJob(&next), B_OK);
+	ASSERT_EQ(journal.StartJob(1700000000, &next), B_OK);
 	// Past every number in it, the undone mark's included.
 	EXPECT_EQ(next, 10);
 	journal.Unlock();
-	EXPECT_EQ(journal.NextJob(&next), B_NOT_ALLOWED);
+	EXPECT_EQ(journal.StartJob(1700000000, &next), B_NOT_ALLOWED);
 }
 
 }  // namespace
@@ -443,16 +759,21 @@ namespace {
 TEST(RenameJournal, AJobLargerThanTheLimitStaysWhole)
 {
 	ScratchDirectory state;
-	RenameJournal journal(state.Path().c_str());
 	JournalRename rename;
 	rename.oldPath = ("/nowhere/" + std::string(200, 'o')).c_str();
 	rename.newPath = ("/nowhere/" + std::string(200, 'n')).c_str();
-	ASSERT_EQ(journal.Lock(), B_OK);
-	ASSERT_EQ(journal.NextJob(&rename.job), B_OK);
 	rename.node = 1;
-	ASSERT_EQ(journal.AppendRename(rename), B_OK);
+	{
+		RenameJournal first(state.Path().c_str());
+		ASSERT_EQ(first.Lock(), B_OK);
+		ASSERT_EQ(first.StartJob(1700000000, &rename.job), B_OK);
+		ASSERT_EQ(first.AppendRename(rename), B_OK);
+		ASSERT_EQ(first.EndJob(1700000000), B_OK);
+	}
 	const off_t line = static_cast<off_t>(ReadFile(state / "journal").size() - kHeader.size());
-	rename.job++;
+	RenameJournal journal(state.Path().c_str());
+	ASSERT_EQ(journal.Lock(), B_OK);
+	ASSERT_EQ(journal.StartJob(1700000000, &rename.job), B_OK);
 	const int64 renames = RenameJournal::kLimit * 3 / 2 / line;
 	for (int64 i = 0; i < renames; i++) {
 		rename.node = i;
@@ -464,6 +785,7 @@ TEST(RenameJournal, AJobLargerThanTheLimitStaysWhole)
 	ASSERT_EQ(jobs.size(), 1u);
 	EXPECT_EQ(jobs[0].job, rename.job);
 	EXPECT_EQ(static_cast<int64>(jobs[0].renames.size()), renames);
+	EXPECT_EQ(jobs[0].renameCount, renames);
 }
 
 }  // namespace

@@ -2,16 +2,19 @@
 
 #include <HeldFile.h>
 #include <PlainWords.h>
+#include <ShownText.h>
 
 #include <Entry.h>
 #include <Node.h>
 #include <NodeIdentity.h>
+#include <OS.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 static const char* const kArrow = " \xE2\x86\x92 ";
+static const bigtime_t kEndPollDelay = 10000;
 
 namespace {
 
@@ -26,9 +29,10 @@ bool SplitPath(const BString& path, BString* directory, BString* leaf)
 	return leaf->Length() > 0 && *leaf != "." && *leaf != "..";
 }
 
+// A sentence that starts with the path, as shown.
 BString Sentence(const BString& path, const char* what)
 {
-	BString sentence(path);
+	BString sentence(ShownText(path.String()));
 	sentence << what;
 	return sentence;
 }
@@ -53,11 +57,8 @@ BString PutBack(const JournalRename& rename)
 		status = get_entry_identity(&entry, &named);
 	if (status == B_ENTRY_NOT_FOUND || status == B_NOT_A_DIRECTORY)
 		return Sentence(rename.newPath, " is no longer there: it was moved or deleted");
-	if (status != B_OK) {
-		BString sentence(rename.newPath);
-		sentence << " could not be looked at: " << PlainWords(status);
-		return sentence;
-	}
+	if (status != B_OK)
+		return Sentence(rename.newPath, " could not be looked at: ") << PlainWords(status);
 	node_identity renamed;
 	renamed.device = rename.device;
 	renamed.node = rename.node;
@@ -71,33 +72,49 @@ BString PutBack(const JournalRename& rename)
 		status = RenameHeldFile(&node, &entry, oldLeaf.String());
 	if (status == B_OK)
 		return BString();
-	BString sentence(rename.newPath);
-	if (status == B_FILE_EXISTS)
-		sentence << ": a file named " << oldLeaf << " is already there";
-	else if (status == B_ENTRY_NOT_FOUND)
-		sentence << " was moved or replaced meanwhile";
-	else
-		sentence << " could not be renamed: " << PlainWords(status);
-	return sentence;
-}
-
-const JournalJob* FindJob(const std::vector<JournalJob>& jobs, int64 job)
-{
-	if (job == 0)
-		return jobs.empty() ? nullptr : &jobs.back();
-	for (const JournalJob& candidate : jobs) {
-		if (candidate.job == job)
-			return &candidate;
+	if (status == B_FILE_EXISTS) {
+		return Sentence(rename.newPath, ": a file named ") << ShownText(oldLeaf.String())
+			<< " is already there";
 	}
-	return nullptr;
+	if (status == B_ENTRY_NOT_FOUND)
+		return Sentence(rename.newPath, " was moved or replaced meanwhile");
+	return Sentence(rename.newPath, " could not be renamed: ") << PlainWords(status);
 }
 
-}  // namespace
-
-void UndoJob(RenameJournal* journal, int64 job, int64 time, UndoResult* result)
+// The job asked for: the newest of its number, or with 0 the newest not
+// taken back yet. Null, with the refusal, where there is none to take back.
+const JournalJob* FindJob(const std::vector<JournalJob>& jobs, int64 job, int64 time,
+	UndoResult* result)
 {
-	*result = UndoResult();
-	result->job = job;
+	const JournalJob* found = nullptr;
+	for (auto candidate = jobs.rbegin(); candidate != jobs.rend() && found == nullptr;
+			++candidate) {
+		if (job == 0 ? !candidate->undone : candidate->job == job)
+			found = &*candidate;
+	}
+	if (found == nullptr) {
+		result->refusal = job != 0 ? UndoRefusal::kNoSuchJob
+			: jobs.empty() ? UndoRefusal::kNoJobs : UndoRefusal::kAllUndone;
+		return nullptr;
+	}
+	result->job = found->job;
+	result->time = found->time;
+	if (time != 0 && found->time != time) {
+		result->refusal = UndoRefusal::kOtherJob;
+	} else if (found->undone) {
+		result->refusal = UndoRefusal::kUndoneAlready;
+		result->undoneTime = found->undoneTime;
+	}
+	return result->refusal == UndoRefusal::kNone ? found : nullptr;
+}
+
+// Under the journal's lock: the job to take back, which is then recorded
+// as taken back, unless it still runs. False with the refusal, or with
+// `running`, when nothing is to go back now.
+bool ClaimJob(RenameJournal* journal, int64 job, int64 time, UndoResult* result,
+	JournalJob* claimed, bool* running)
+{
+	*running = false;
 	std::vector<JournalJob> jobs;
 	status_t status = journal->Lock();
 	if (status == B_OK)
@@ -106,26 +123,62 @@ void UndoJob(RenameJournal* journal, int64 job, int64 time, UndoResult* result)
 		journal->Unlock();
 		result->refusal = UndoRefusal::kNoJournal;
 		result->status = status;
-		return;
+		return false;
 	}
-	const JournalJob* found = FindJob(jobs, job);
-	if (found == nullptr) {
-		result->refusal = job == 0 ? UndoRefusal::kNoJobs : UndoRefusal::kNoSuchJob;
-	} else if (time != 0 && found->time != time) {
-		result->refusal = UndoRefusal::kOtherJob;
-	} else if (found->undone) {
-		result->refusal = UndoRefusal::kUndoneAlready;
-		result->undoneTime = found->undoneTime;
-	}
+	const JournalJob* found = FindJob(jobs, job, time, result);
 	if (found != nullptr) {
-		result->job = found->job;
-		result->time = found->time;
+		*claimed = *found;
+		*running = journal->IsRunning(*found);
 	}
-	if (result->refusal != UndoRefusal::kNone) {
-		journal->Unlock();
-		return;
+	if (found != nullptr && !*running
+		&& (status = journal->AppendUndone(found->job, RenameJournal::Now())) != B_OK) {
+		result->refusal = UndoRefusal::kNotRecorded;
+		result->status = status;
 	}
-	for (auto rename = found->renames.rbegin(); rename != found->renames.rend(); ++rename) {
+	journal->Unlock();
+	return found != nullptr && !*running && result->refusal == UndoRefusal::kNone;
+}
+
+// Waits for the job's end, until the deadline at most; whether it ended.
+bool WaitForEnd(RenameJournal* journal, const JournalJob& job, bigtime_t deadline)
+{
+	while (journal->IsRunning(job)) {
+		if (system_time() >= deadline)
+			return false;
+		snooze(kEndPollDelay);
+	}
+	return true;
+}
+
+}  // namespace
+
+void UndoJob(RenameJournal* journal, int64 job, int64 time, UndoResult* result,
+	const std::function<void(int64 job)>& waiting)
+{
+	JournalJob claimed;
+	bigtime_t deadline = 0;
+	for (;;) {
+		*result = UndoResult();
+		result->job = job;
+		bool running;
+		if (ClaimJob(journal, job, time, result, &claimed, &running))
+			break;
+		if (!running)
+			return;
+		// That job once it has ended, not a newer one begun meanwhile.
+		job = claimed.job;
+		time = claimed.time;
+		if (deadline == 0) {
+			deadline = system_time() + kRunningJobPatience;
+			if (waiting)
+				waiting(job);
+		}
+		if (!WaitForEnd(journal, claimed, deadline)) {
+			result->refusal = UndoRefusal::kStillRunning;
+			return;
+		}
+	}
+	for (auto rename = claimed.renames.rbegin(); rename != claimed.renames.rend(); ++rename) {
 		BString why = PutBack(*rename);
 		if (why.Length() > 0) {
 			result->notPutBack.push_back(why);
@@ -136,8 +189,14 @@ void UndoJob(RenameJournal* journal, int64 job, int64 time, UndoResult* result)
 		SplitPath(rename->newPath, &directory, &newLeaf);
 		result->putBack.emplace_back(newLeaf, oldLeaf);
 	}
-	journal->AppendUndone(result->job, RenameJournal::Now());
-	journal->Unlock();
+}
+
+BString WaitingLine(int64 job)
+{
+	char text[120];
+	snprintf(text, sizeof(text), "Job %lld is still running: waiting up to %lld s for it to end.",
+		static_cast<long long>(job), static_cast<long long>(kRunningJobPatience / 1000000));
+	return text;
 }
 
 BString LocalTime(int64 time)
@@ -158,8 +217,13 @@ BString UndoHeadline(const UndoResult& result)
 	switch (result.refusal) {
 		case UndoRefusal::kNoJournal:
 			return BString("The journal could not be read: ") << PlainWords(result.status);
+		case UndoRefusal::kNotRecorded:
+			return BString("The journal could not be written, so nothing was taken back: ")
+				<< PlainWords(result.status);
 		case UndoRefusal::kNoJobs:
 			return "The journal holds no job to take back.";
+		case UndoRefusal::kAllUndone:
+			return "Every job in the journal was taken back already.";
 		case UndoRefusal::kNoSuchJob:
 			snprintf(text, sizeof(text), "The journal holds no job %lld.",
 				static_cast<long long>(result.job));
@@ -171,6 +235,10 @@ BString UndoHeadline(const UndoResult& result)
 		case UndoRefusal::kUndoneAlready:
 			snprintf(text, sizeof(text), "Job %lld was taken back already, at %s.",
 				static_cast<long long>(result.job), LocalTime(result.undoneTime).String());
+			return text;
+		case UndoRefusal::kStillRunning:
+			snprintf(text, sizeof(text), "Job %lld is still running: nothing was taken back.",
+				static_cast<long long>(result.job));
 			return text;
 		case UndoRefusal::kNone:
 			break;
@@ -191,8 +259,8 @@ std::vector<BString> UndoLines(const UndoResult& result)
 {
 	std::vector<BString> lines;
 	for (const auto& [newName, oldName] : result.putBack) {
-		BString line(newName);
-		line << kArrow << oldName;
+		BString line(ShownText(newName.String()));
+		line << kArrow << ShownText(oldName.String());
 		lines.push_back(line);
 	}
 	for (const BString& why : result.notPutBack) {

@@ -10,10 +10,13 @@
 enum class UndoRefusal {
 	kNone,
 	kNoJournal,  // the journal cannot be read; the status says why
+	kNotRecorded,  // the undo cannot be recorded; the status says why
 	kNoJobs,
+	kAllUndone,  // every job in the journal was taken back
 	kNoSuchJob,
 	kUndoneAlready,
 	kOtherJob,  // the number belongs to another job now
+	kStillRunning,  // the job went on making renames for longer than undo waits
 };
 
 struct UndoResult {
@@ -22,9 +25,10 @@ struct UndoResult {
 	int64 job = 0;
 	int64 time = 0;
 	int64 undoneTime = 0;
-	// Leaf names: the one the job gave, the one it has again.
+	// Leaf names, raw: the one the job gave, the one it has again.
 	std::vector<std::pair<BString, BString>> putBack;
-	// One sentence each, naming the file where the job left it.
+	// One sentence each, naming the file where the job left it, as shown
+	// (ShownText.h).
 	std::vector<BString> notPutBack;
 
 	size_t Total() const { return putBack.size() + notPutBack.size(); }

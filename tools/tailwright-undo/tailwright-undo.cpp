@@ -3,9 +3,12 @@
 // files back under their old names, as far as they are still where the job
 // left them.
 //
-//     tailwright-undo            takes back the last job
+//     tailwright-undo            takes back the newest job not taken back yet
 //     tailwright-undo JOB        takes back that job
 //     tailwright-undo --list     lists the last jobs
+//
+// Names are shown with their control characters escaped (ShownText.h): a
+// file's name never acts on the terminal.
 //
 // A job from the desktop starts it as `tailwright-undo --notify` with the
 // job's report on standard input, to show the job's notification and take
@@ -18,6 +21,7 @@
 #include "JobUndo.h"
 
 #include <RenameJournal.h>
+#include <ShownText.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,7 +34,8 @@ static const char* const kArrow = " \xE2\x86\x92 ";
 static void PrintUsage(FILE* stream)
 {
 	fprintf(stream,
-		"Usage: tailwright-undo [JOB]     takes back a job of Tailwright's, the last by default\n"
+		"Usage: tailwright-undo [JOB]     takes back a job of Tailwright's, by default the newest\n"
+		"                                 not taken back yet\n"
 		"       tailwright-undo --list    lists the last jobs\n");
 }
 
@@ -46,7 +51,7 @@ static int ListJobs()
 	std::vector<JournalJob> jobs;
 	status_t status = journal.Lock();
 	if (status == B_OK)
-		status = journal.ReadJobs(&jobs);
+		status = journal.ReadJobs(&jobs, kListedRenames);
 	journal.Unlock();
 	if (status != B_OK) {
 		UndoResult failed;
@@ -63,17 +68,21 @@ static int ListJobs()
 	size_t shown = 0;
 	for (auto job = jobs.rbegin(); job != jobs.rend() && shown < kListedJobs; ++job, shown++) {
 		BString names;
-		for (size_t i = 0; i < job->renames.size() && i < kListedRenames; i++) {
+		for (size_t i = 0; i < job->renames.size(); i++) {
 			if (i > 0)
 				names << ", ";
-			names << Leaf(job->renames[i].oldPath) << kArrow << Leaf(job->renames[i].newPath);
+			names << ShownText(Leaf(job->renames[i].oldPath).String()) << kArrow
+				<< ShownText(Leaf(job->renames[i].newPath).String());
 		}
-		if (job->renames.size() > kListedRenames)
+		if (job->renameCount > static_cast<int64>(job->renames.size()))
 			names << ", \xE2\x80\xA6";
 		if (job->undone)
 			names << " (taken back)";
-		printf("%5lld  %-19s  %5zu  %s\n", static_cast<long long>(job->job),
-			LocalTime(job->time).String(), job->renames.size(), names.String());
+		else if (journal.IsRunning(*job))
+			names << " (running)";
+		printf("%5lld  %-19s  %5lld  %s\n", static_cast<long long>(job->job),
+			LocalTime(job->time).String(), static_cast<long long>(job->renameCount),
+			names.String());
 	}
 	return 0;
 }
@@ -82,7 +91,10 @@ static int TakeBack(int64 job)
 {
 	RenameJournal journal;
 	UndoResult result;
-	UndoJob(&journal, job, 0, &result);
+	UndoJob(&journal, job, 0, &result, [](int64 running) {
+		fprintf(stderr, "%s\n", WaitingLine(running).String());
+		fflush(stderr);
+	});
 	if (result.refusal != UndoRefusal::kNone) {
 		fprintf(stderr, "%s\n", UndoHeadline(result).String());
 		return 1;
