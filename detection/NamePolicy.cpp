@@ -227,6 +227,18 @@ bool KeepsName(const std::string& name, const std::string& extension,
 		|| text_keeps_text(matches, extension, detected, content);
 }
 
+bool PlainTextKeepsName(const std::string& name, const std::string& extension,
+	ContentWindow* content)
+{
+	if (content->Failed() || !looks_like_text(content))
+		return false;
+	if (extension.empty())
+		return true;
+	const std::vector<NameMatch> matches = types_of_name(name);
+	return matches.empty() || std::any_of(matches.begin(), matches.end(),
+		[](const NameMatch& match) { return IsTextual(match.type); });
+}
+
 bool IsStaleType(const std::string& oldType, ContentWindow* content)
 {
 	if (oldType.empty() || IsTextual(oldType) || content->Failed() || !looks_like_text(content))

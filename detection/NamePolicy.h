@@ -38,6 +38,14 @@ namespace detection {
 bool KeepsName(const std::string& name, const std::string& extension,
 	const std::string& detected, const std::string& preferred, ContentWindow* content);
 
+// Whether content that detection found no format in, and that is text,
+// rightly bears the name `name` (rule 1: plain text keeps its name): one
+// without an extension (README, Makefile), or with that of a textual type,
+// or of no type at all (notes.txt, notes.conf, notes.mine); not with another
+// format's (notes.png). `extension` is as KeepsName takes it.
+bool PlainTextKeepsName(const std::string& name, const std::string& extension,
+	ContentWindow* content);
+
 // Whether a type the file bore before is contradicted by its content, which
 // detection found no format in: text content (no NUL byte in its first
 // bytes) under a binary format's type whose database rules do not match it

@@ -97,14 +97,18 @@ static void TellRenameFailure(JobObserver& observer, const BString* name, status
 		outcome == FileOutcome::kNameTaken ? wanted : PlainWords(status).String());
 }
 
-// Why the type gave no extension: an empty file has nothing to tell by.
-static void TellNoExtension(JobObserver& observer, const BString* name, BFile* file,
-	const BString& type, const BMimeType& mime)
+// Why the type gave no extension: an empty file has nothing to tell by, and
+// text keeps its name, which is right already where it says no other format.
+static void TellNoExtension(JobObserver& observer, BString* name, BFile* file,
+	const BString& type, const BMimeType& mime, ContentWindow* content)
 {
 	off_t size = -1;
 	if (type == "") {
 		bool empty = file->GetSize(&size) == B_OK && size == 0;
-		observer.FileKept(name->String(), empty ? FileOutcome::kEmpty : FileOutcome::kTypeUnknown);
+		bool rightText = !empty
+			&& detection::PlainTextKeepsName(name->String(), ExtensionOf(name), content);
+		observer.FileKept(name->String(), empty ? FileOutcome::kEmpty
+			: rightText ? FileOutcome::kNameFits : FileOutcome::kTypeUnknown);
 	} else if (mime.InitCheck() != B_OK) {
 		observer.FileKept(name->String(), FileOutcome::kTypeUnknown);
 	} else {
@@ -146,7 +150,7 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType,
 	BMimeType mime;
 	std::string extension;
 	if (!ExtensionForType(newType, &mime, &extension)) {
-		TellNoExtension(told, name, file, newType, mime);
+		TellNoExtension(told, name, file, newType, mime, &content);
 		return;
 	}
 	if (ContentConfirmsName(name, mime, extension.c_str(), &content)) {
@@ -157,6 +161,12 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType,
 	BString newName(*name);
 	RemoveExtension(&newName);
 	newName << "." << extension.c_str();
+	// A name that is all extension may be the right one already (".png"):
+	// it goes back as it was, and nothing was renamed.
+	if (newName == *name) {
+		told.FileKept(name->String(), FileOutcome::kNameFits);
+		return;
+	}
 	status = RenameHeldFile(file, entry, newName.String());
 	if (status == B_OK) {
 		renameBack.Dismiss();

@@ -12,7 +12,7 @@
 namespace testing_files {
 
 Correction CorrectInProcess(const std::string& path, const char* oldType,
-	const std::function<void()>& beforeEngine)
+	const std::function<void()>& beforeEngine, JobObserver* observer)
 {
 	entry_ref ref;
 	EXPECT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK);
@@ -24,7 +24,7 @@ Correction CorrectInProcess(const std::string& path, const char* oldType,
 	if (beforeEngine)
 		beforeEngine();
 	Correction result;
-	result.printed = CaptureStdout([&] { Tailwright(&file, &entry, &name, &type); });
+	result.printed = CaptureStdout([&] { Tailwright(&file, &entry, &name, &type, observer); });
 	char finalName[B_FILE_NAME_LENGTH] = "";
 	EXPECT_EQ(entry.GetName(finalName), B_OK);
 	result.finalName = finalName;

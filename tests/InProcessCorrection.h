@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class JobObserver;
+
 namespace testing_files {
 
 struct Correction {
@@ -14,9 +16,10 @@ struct Correction {
 };
 
 // Corrects the file at `path`, given `oldType` as its type before.
-// `beforeEngine` runs once the file is open, right before the engine. The
-// engine is expected to leave the caller's name and old type as they were.
+// `beforeEngine` runs once the file is open, right before the engine; the
+// engine tells `observer`, where one is given. The engine is expected to
+// leave the caller's name and old type as they were.
 Correction CorrectInProcess(const std::string& path, const char* oldType,
-	const std::function<void()>& beforeEngine = {});
+	const std::function<void()>& beforeEngine = {}, JobObserver* observer = nullptr);
 
 }  // namespace testing_files

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include "ExtensionRule.h"
+#include "JobObserver.h"
 #include "ShellWord.h"
 #include "StatusReport.h"
 
@@ -209,6 +210,56 @@ TEST_F(EngineTest, UndetectableContentFallsBackToTheOldType)
 		EXPECT_EQ(info.type, 0u);
 		EXPECT_EQ(fDirectory.Names(), std::vector<std::string>{row.finalName});
 		std::filesystem::remove(final);
+	}
+}
+
+// What the engine tells a job's observer of a file that keeps its name.
+class KeptNames : public JobObserver {
+public:
+	void FileRenamed(const BNode*, const BEntry* entry, const char*) override
+	{
+		renamed.push_back(entry->Name());
+	}
+
+	void FileKept(const char* name, FileOutcome outcome, const char*) override
+	{
+		kept.emplace_back(name, outcome);
+	}
+
+	std::vector<std::string> renamed;
+	std::vector<std::pair<std::string, FileOutcome>> kept;
+};
+
+// A file whose name stays because it is right is "already right", text
+// included; one kept for want of a type says so.
+TEST_F(EngineTest, ANameThatIsRightIsSaidToBeSo)
+{
+	std::string noise;
+	for (int i = 0; i < 512; i++)
+		noise += static_cast<char>((i * 37) % 256);
+	const struct { const char* leaf; std::string content; FileOutcome outcome; } table[] = {
+		{"right.png", PngBytes(), FileOutcome::kNameFits},
+		// All extension, the right one: given back to itself, nothing renamed.
+		{".png", PngBytes(), FileOutcome::kNameFits},
+		{"notes.txt", PlainTextBytes(), FileOutcome::kNameFits},
+		{"README", PlainTextBytes(), FileOutcome::kNameFits},
+		{"notes.conf", PlainTextBytes(), FileOutcome::kNameFits},
+		{"notes.mine", PlainTextBytes(), FileOutcome::kNameFits},
+		// Text under another format's name, and bytes of no format at all.
+		{"notes.png", PlainTextBytes(), FileOutcome::kTypeUnknown},
+		{"noise", noise, FileOutcome::kTypeUnknown},
+		{"empty", "", FileOutcome::kEmpty},
+	};
+	for (const auto& row : table) {
+		SCOPED_TRACE(row.leaf);
+		Place(row.leaf, row.content);
+		KeptNames told;
+		Correction result = CorrectInProcess(fDirectory / row.leaf, "", {}, &told);
+		EXPECT_EQ(result.finalName, row.leaf);
+		EXPECT_TRUE(told.renamed.empty());
+		EXPECT_EQ(told.kept, (std::vector<std::pair<std::string, FileOutcome>>{
+			{row.leaf, row.outcome}}));
+		std::filesystem::remove(fDirectory / row.leaf);
 	}
 }
 

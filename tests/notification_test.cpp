@@ -131,12 +131,12 @@ TEST_F(NotificationTest, AJobFromTheDesktopSaysWhatItDid)
 	ASSERT_EQ(notifications.size(), 1u) << fBus->Monitored();
 	const DesktopBus::Notification& shown = notifications[0];
 	EXPECT_EQ(shown.replaces, 0u);
-	EXPECT_EQ(shown.summary, "3 renamed, 1 already right, 5 not renamed");
+	// fits.pdf, and notes.txt: text under a name of text.
+	EXPECT_EQ(shown.summary, "3 renamed, 2 already right, 4 not renamed");
 	EXPECT_EQ(shown.body,
 		"photo.jpeg" + kArrow + "photo.jpg\n"
 		"scan" + kArrow + "scan.pdf\n"
 		"holiday.jpg" + kArrow + "holiday.png\n"
-		"notes.txt: its type could not be told\n"
 		"empty is empty, nothing to tell its type by\n"
 		"taken.jpeg: a file named taken.jpg is already there\n"
 		"Pictures is a folder\n"
@@ -212,13 +212,17 @@ TEST_F(NotificationTest, NamesAreShownAsTheyAreCalled)
 	StartServer();
 	WriteFile(fFiles / "a&b<c>.jpeg", JpegBytes());
 	WriteFile(fFiles / "caf\xE9.jpeg", JpegBytes());
-	AddonHost({fFiles / "a&b<c>.jpeg", fFiles / "caf\xE9.jpeg"});
+	WriteFile(fFiles / "two\nlines\033[2J.jpeg", JpegBytes());
+	AddonHost({fFiles / "a&b<c>.jpeg", fFiles / "caf\xE9.jpeg",
+		fFiles / "two\nlines\033[2J.jpeg"});
 	std::vector<DesktopBus::Notification> notifications = WaitForNotifications(1);
 	ASSERT_EQ(notifications.size(), 1u) << fBus->Monitored();
-	// dunst reads markup in bodies; a byte that is no UTF-8 shows as U+FFFD.
+	// dunst reads markup in bodies; a byte that is no UTF-8 shows as U+FFFD,
+	// a control character escaped, as C writes it.
 	EXPECT_EQ(notifications[0].body, "a&amp;b&lt;c&gt;.jpeg" + kArrow + "a&amp;b&lt;c&gt;.jpg\n"
-		"caf\xEF\xBF\xBD.jpeg" + kArrow + "caf\xEF\xBF\xBD.jpg");
-	EXPECT_EQ(notifications[0].summary, "2 renamed");
+		"caf\xEF\xBF\xBD.jpeg" + kArrow + "caf\xEF\xBF\xBD.jpg\n"
+		"two\\nlines\\e[2J.jpeg" + kArrow + "two\\nlines\\e[2J.jpg");
+	EXPECT_EQ(notifications[0].summary, "3 renamed");
 	ASSERT_TRUE(fBus->CloseAll());
 }
 
