@@ -4,6 +4,7 @@
 #include "ExtensionRule.h"
 #include "HeldFile.h"
 #include "OldNameRecord.h"
+#include "ShownText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,14 +64,16 @@ bool RecoverLeftover(BFile* file, BEntry* entry)
 	if (record.Read(&oldName)) {
 		status_t status = GiveNameBack(leftover, leftoverEntry, oldName);
 		recovered = status == B_OK;
+		// Names as a person is shown them: none acts on the terminal.
+		const BString shown = ShownText(oldName.String());
 		if (!recovered) {
 			printf("An interrupted correction left a file as %s; it cannot go back to \"%s\","
-				" so it stays there.\n", kTempName, oldName.String());
+				" so it stays there.\n", kTempName, shown.String());
 		} else if (oldName == leftoverEntry->Name()) {
-			printf("Recovered \"%s\" from an interrupted correction.\n", oldName.String());
+			printf("Recovered \"%s\" from an interrupted correction.\n", shown.String());
 		} else {
 			printf("Recovered \"%s\" from an interrupted correction as \"%s\" (its name is"
-				" taken).\n", oldName.String(), leftoverEntry->Name());
+				" taken).\n", shown.String(), ShownText(leftoverEntry->Name()).String());
 		}
 		if (recovered)
 			record.Remove();

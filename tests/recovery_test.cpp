@@ -54,6 +54,17 @@ TEST(Recovery, ALeftoverGoesBackToItsNameAndTheFileAtHandIsCorrected)
 		EXPECT_EQ(RawAttribute(directory / leaf, "Tailwright:OldName"), "<none>") << leaf;
 }
 
+// The name goes back as it was; the line that says so shows it escaped.
+TEST(Recovery, TheLineOfARecoveryShowsTheNameEscaped)
+{
+	ScratchDirectory directory;
+	WriteFile(directory / "holiday.jpg", PngBytes());
+	PlaceLeftover(directory, "photo\033[2J\n.jpeg");
+	EXPECT_EQ(CorrectInProcess(directory / "holiday.jpg", "").printed,
+		"Recovered \"photo\\e[2J\\n.jpeg\" from an interrupted correction.\n");
+	EXPECT_EQ(directory.Names(), (std::vector<std::string>{"holiday.png", "photo\033[2J\n.jpeg"}));
+}
+
 TEST(Recovery, SomebodysOwnFileOrALiveCorrectionIsLeftAlone)
 {
 	const std::string taken = "entry->Rename(.Tailwright-TempFile) B_FILE_EXISTS \n";
