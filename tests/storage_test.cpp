@@ -3,6 +3,7 @@
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 
+#include <AttributeStore.h>
 #include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
@@ -242,10 +245,16 @@ TEST_F(Storage, AttributesKeptForAVolumeWithoutThemGoWithTheirNode)
 	EXPECT_EQ(node.RemoveAttr("a"), B_OK);
 	EXPECT_EQ(node.RemoveAttr("b"), B_OK);
 	EXPECT_EQ(node.RemoveAttr("b"), B_ENTRY_NOT_FOUND);
+	// The store's lock and the volume's index stay.
+	struct stat status;
+	ASSERT_EQ(stat(P("file").c_str(), &status), 0);
+	char index[48];
+	snprintf(index, sizeof(index), "%x.%x.index", major(status.st_dev), minor(status.st_dev));
 	std::vector<std::string> kept;
 	for (const auto& entry : fs::directory_iterator(P("runtime/attributes")))
 		kept.push_back(entry.path().filename().string());
-	EXPECT_EQ(kept, std::vector<std::string>{"lock"});
+	std::sort(kept.begin(), kept.end());
+	EXPECT_EQ(kept, (std::vector<std::string>{index, "lock"}));
 
 	ASSERT_EQ(node.WriteAttr("a", B_STRING_TYPE, 0, "1", 2), 2);
 	write_text(fDir / "file", "other content");
@@ -258,6 +267,34 @@ TEST_F(Storage, AttributesKeptForAVolumeWithoutThemGoWithTheirNode)
 	ASSERT_EQ(node.GetVolume(&volume), B_OK);
 	EXPECT_TRUE(volume.KnowsAttr());
 	EXPECT_FALSE(has_xattr(fDir / "file", "user.a"));
+}
+
+// A volume's nodes leave a bounded store: past twice kKeptNodes of them the
+// older ones' attributes go, the newest kKeptNodes' stay.
+TEST_F(Storage, AttributesKeptForAVolumeWithoutThemStayBounded)
+{
+	fs::create_directory(P("runtime"));
+	fs::create_directory(P("nodes"));
+	ScopedVariable runtime("XDG_RUNTIME_DIR", P("runtime").c_str());
+	for (sys::Call call : {sys::Call::FGetXattr, sys::Call::FSetXattr, sys::Call::FRemoveXattr})
+		sys::InjectFault(call, EOPNOTSUPP, 0, sys::kEveryCall);
+	const size_t count = 2 * AttributeStore::kKeptNodes + 10;
+	for (size_t i = 0; i < count; i++) {
+		write_text(fDir / "nodes" / std::to_string(i), "content");
+		BNode node(P("nodes/" + std::to_string(i)).c_str());
+		ASSERT_EQ(node.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "image/png", 10), 10);
+	}
+	size_t nodeFiles = 0;
+	for (const auto& entry : fs::directory_iterator(P("runtime/attributes")))
+		nodeFiles += entry.path().filename().string().find('-') != std::string::npos;
+	EXPECT_LE(nodeFiles, 2 * AttributeStore::kKeptNodes);
+	EXPECT_GE(nodeFiles, AttributeStore::kKeptNodes);
+	attr_info info;
+	EXPECT_EQ(BNode(P("nodes/0").c_str()).GetAttrInfo("BEOS:TYPE", &info), B_ENTRY_NOT_FOUND);
+	for (size_t i = count - AttributeStore::kKeptNodes; i < count; i++) {
+		ASSERT_EQ(BNode(P("nodes/" + std::to_string(i)).c_str()).GetAttrInfo("BEOS:TYPE", &info),
+			B_OK) << i;
+	}
 }
 
 TEST_F(Storage, EntryOutlivesRenamedDirectory)

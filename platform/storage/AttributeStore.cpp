@@ -5,6 +5,7 @@
 #include <Message.h>
 #include <RuntimeDirectory.h>
 #include <SystemCalls.h>
+#include <WholeFile.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unordered_set>
 
 // As much as Linux lets one extended attribute hold.
 static constexpr size_t kMaxValueSize = 65536;
@@ -21,6 +23,10 @@ static constexpr char kMountField[] = "node:mount";
 static constexpr char kBirthField[] = "node:birth";
 // Linux 6.8 numbers mounts once per boot; older ones reuse the numbers.
 static constexpr unsigned int kUniqueMountId = 0x4000;
+// A line of a volume's index: a node file's name, padded, so that the
+// index's size says how many it lists. "fff.fffff-ffffffffffffffff" is the
+// longest name.
+static constexpr size_t kIndexLine = 32;
 
 // Where a node's attributes are kept, and what tells the node from another
 // that takes its device and inode later: its size, the mount it was seen
@@ -29,10 +35,20 @@ static constexpr unsigned int kUniqueMountId = 0x4000;
 // inode to the next one).
 struct AttributeStore::Place {
 	std::string directory;
+	std::string leaf;
 	std::string file;
+	// The volume's index (see the header).
+	std::string index;
 	int64 size;
 	int64 mount;
 	int64 birth;
+	// Whether Load() found the node's file, its own or another's.
+	bool existed = false;
+
+	// Lists a node file just made in its volume's index, which is pruned
+	// once it lists twice kKeptNodes. Under the store's lock.
+	void ListInIndex() const;
+	void PruneIndex() const;
 
 	status_t SetTo(int fd)
 	{
@@ -44,10 +60,12 @@ struct AttributeStore::Place {
 		status_t result = private_runtime_directory("attributes", &directory);
 		if (result != B_OK)
 			return result;
-		char leaf[48];
-		snprintf(leaf, sizeof(leaf), "/%x.%x-%llx", status.stx_dev_major, status.stx_dev_minor,
+		char name[48];
+		snprintf(name, sizeof(name), "%x.%x-%llx", status.stx_dev_major, status.stx_dev_minor,
 			static_cast<unsigned long long>(status.stx_ino));
-		file = directory + leaf;
+		leaf = name;
+		file = directory + "/" + leaf;
+		index = directory + "/" + leaf.substr(0, leaf.find('-')) + ".index";
 		size = static_cast<int64>(status.stx_size);
 		mount = (status.stx_mask & (STATX_MNT_ID | kUniqueMountId)) != 0
 			? static_cast<int64>(status.stx_mnt_id) : 0;
@@ -66,9 +84,10 @@ struct AttributeStore::Place {
 
 	// The attributes kept for this node, without the stamp: none when there
 	// is no file or it belongs to another.
-	status_t Load(BMessage* attributes) const
+	status_t Load(BMessage* attributes)
 	{
 		BFile in(file.c_str(), B_READ_ONLY);
+		existed = in.InitCheck() != B_ENTRY_NOT_FOUND;
 		if (in.InitCheck() == B_ENTRY_NOT_FOUND)
 			return B_OK;
 		if (in.InitCheck() != B_OK)
@@ -107,6 +126,58 @@ struct AttributeStore::Place {
 		return status;
 	}
 };
+
+// The volume's index without its older half, whose node files go too,
+// unless the newer half lists them again (made anew since).
+void AttributeStore::Place::PruneIndex() const
+{
+	const Place& place = *this;
+	std::string listed;
+	if (read_whole_file(place.index, &listed) != B_OK)
+		return;
+	const size_t count = listed.size() / kIndexLine;
+	if (count < 2 * AttributeStore::kKeptNodes)
+		return;
+	const size_t first = count - AttributeStore::kKeptNodes;
+	auto leaf_at = [&listed](size_t line) {
+		std::string leaf = listed.substr(line * kIndexLine, kIndexLine);
+		leaf.erase(leaf.find_last_not_of(" \n") + 1);
+		return leaf;
+	};
+	std::unordered_set<std::string> kept;
+	for (size_t line = first; line < count; line++)
+		kept.insert(leaf_at(line));
+	for (size_t line = 0; line < first; line++) {
+		std::string leaf = leaf_at(line);
+		// Only a node file's name: hexadecimal digits, a dot and a dash.
+		if (!leaf.empty() && leaf.find_first_not_of("0123456789abcdef.-") == std::string::npos
+			&& kept.count(leaf) == 0) {
+			sys::unlinkat(AT_FDCWD, (place.directory + "/" + leaf).c_str(), 0);
+		}
+	}
+	std::string written = place.index + ".new";
+	BFile out(written.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	const std::string newer = listed.substr(first * kIndexLine, count * kIndexLine);
+	if (out.InitCheck() != B_OK || out.WriteExactly(newer.data(), newer.size()) != B_OK
+		|| sys::renameat(AT_FDCWD, written.c_str(), AT_FDCWD, place.index.c_str()) != 0) {
+		sys::unlinkat(AT_FDCWD, written.c_str(), 0);
+	}
+}
+
+void AttributeStore::Place::ListInIndex() const
+{
+	int fd = sys::open(index.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return;
+	char line[kIndexLine + 1];
+	snprintf(line, sizeof(line), "%-*s\n", static_cast<int>(kIndexLine - 1), leaf.c_str());
+	struct stat status;
+	bool listed = sys::write(fd, line, kIndexLine) == static_cast<ssize_t>(kIndexLine)
+		&& sys::fstat(fd, &status) == 0;
+	sys::close(fd);
+	if (listed && static_cast<size_t>(status.st_size) / kIndexLine >= 2 * kKeptNodes)
+		PruneIndex();
+}
 
 static std::string field_name(const char* name)
 {
@@ -165,8 +236,12 @@ template<typename Change> status_t AttributeStore::_Change(Change change)
 	BMessage attributes;
 	if (locked != 0)
 		status = status_from_errno(errno);
-	else if ((status = place.Load(&attributes)) == B_OK && (status = change(&attributes)) == B_OK)
+	else if ((status = place.Load(&attributes)) == B_OK && (status = change(&attributes)) == B_OK) {
+		const bool made = !place.existed && !attributes.IsEmpty();
 		status = place.Save(&attributes);
+		if (status == B_OK && made)
+			place.ListInIndex();
+	}
 	sys::close(lock);
 	return status;
 }

@@ -13,8 +13,14 @@
 // numbers its nodes anew, ext4 reuses a deleted file's inode), or to
 // content of another size: it is never read, and the next write replaces
 // it. Modification times are no guide: fusefat sets a file's to the time
-// it is renamed. A node's file goes with its last attribute; the rest goes
-// with the runtime directory.
+// it is renamed. A node's file goes with its last attribute.
+//
+// The store is bounded for each volume (device): an index, "MAJ.MIN.index",
+// lists the node files in the order they were made, and once it lists
+// twice kKeptNodes of them the older ones go, so that a camera card of
+// 100,000 photos leaves the newest kKeptNodes nodes' attributes in the
+// size-limited runtime directory, not 100,000 files until logout. The rest
+// goes with the runtime directory.
 //
 // Writers take the store's lock and replace a node's file whole by a rename;
 // readers need no lock. Any thread may use it.
@@ -28,6 +34,9 @@ class BMessage;
 
 class AttributeStore {
 public:
+	// The nodes of a volume whose attributes are sure to stay.
+	static constexpr size_t kKeptNodes = 1024;
+
 	// The open node's attributes.
 	explicit AttributeStore(int fd) : fFd(fd) {}
 
