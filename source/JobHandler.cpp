@@ -5,6 +5,7 @@
 #include "HeldFile.h"
 #include "JobRecord.h"
 #include "Leftover.h"
+#include "OldNameRecord.h"
 #include "PlainWords.h"
 #include "SettingsFile.h"
 #include "StatusReport.h"
@@ -143,5 +144,7 @@ void HandleRefs(BMessage* message)
 		if (message->RemoveData("refs", 0) != B_OK)
 			break;
 	}
+	// The records kept beside the files for the job's corrections go with it.
+	RemoveEmptiedRecords();
 	record.Finish();
 }

@@ -3,9 +3,12 @@
 #include "CorrectionEngine.h"
 #include "HeldFile.h"
 
+#include <DataIO.h>
 #include <Message.h>
 #include <OS.h>
 #include <Volume.h>
+
+#include <vector>
 
 static const char* const kSidecarName = ".Tailwright-OldName";
 static const char* const kRecordAttribute = "Tailwright:OldName";
@@ -45,10 +48,16 @@ static status_t LockDirectory(const BEntry* entry, BNode* directory)
 	return status;
 }
 
-static bool IsHeld(const entry_ref& ref)
+// The directories whose record this thread emptied, for the job's end.
+static thread_local std::vector<entry_ref> sEmptied;
+
+static void NoteEmptied(const entry_ref& sidecar)
 {
-	BFile node(&ref, B_READ_ONLY);
-	return node.Lock() == B_BUSY;
+	for (const entry_ref& noted : sEmptied) {
+		if (noted == sidecar)
+			return;
+	}
+	sEmptied.push_back(sidecar);
 }
 
 OldNameRecord::OldNameRecord(BFile* file, const BEntry* entry)
@@ -81,50 +90,68 @@ status_t OldNameRecord::_WriteBeside(const BString* name)
 	status_t status = LockDirectory(fEntry, &directory);
 	if (status == B_OK)
 		status = RefInDirectory(fEntry, kSidecarName, &sidecar);
+	bool made = false;
 	if (status == B_OK)
-		status = _Claim(sidecar, name);
-	// Its name, too, must be on the volume before the file takes the
+		status = _Claim(sidecar, name, &made);
+	// A record's name, too, must be on the volume before the file takes the
 	// temporary one.
-	if (status == B_OK && (status = directory.Sync()) != B_OK)
+	if (status == B_OK && made && (status = directory.Sync()) != B_OK)
 		Remove();
 	return status;
 }
 
-// With the directory locked: nobody else makes or removes a record.
-status_t OldNameRecord::_Claim(const entry_ref& sidecar, const BString* name)
+// With the directory locked: nobody else makes or removes a record. One
+// there already is written over, unless it is a live correction's, or a
+// leftover's, which goes with it.
+status_t OldNameRecord::_Claim(const entry_ref& sidecar, const BString* name, bool* made)
 {
 	entry_ref temporary(sidecar);
 	temporary.set_name(kTempName);
-	BEntry record(&sidecar);
-	if (record.Exists()) {
-		if (IsHeld(sidecar))
-			return B_BUSY;
-		// A leftover's record, which goes with it.
+	status_t status = fSidecar.SetTo(&sidecar, B_READ_WRITE);
+	*made = status == B_ENTRY_NOT_FOUND;
+	if (*made) {
 		if (BEntry(&temporary).Exists())
 			return B_FILE_EXISTS;
-		// Its correction ended, or was cut short before the rename.
-		record.Remove();
+		status = fSidecar.SetTo(&sidecar, B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS);
 	}
-	if (BEntry(&temporary).Exists())
-		return B_FILE_EXISTS;
+	if (status == B_OK) {
+		NoteEmptied(sidecar);
+		status = fSidecar.Lock();
+	}
+	if (status == B_OK && !*made && BEntry(&temporary).Exists())
+		status = B_FILE_EXISTS;
+	if (status == B_OK)
+		status = _Fill(name);
+	if (status != B_OK)
+		fSidecar.Unset();
+	return status;
+}
 
+// The name and the file's size, over whatever the record held, through to
+// the volume. A longer record before is cut to this one only then: fusefat
+// refuses to make a file longer by SetSize, even to the length it has.
+status_t OldNameRecord::_Fill(const BString* name)
+{
 	off_t size;
+	off_t before;
 	status_t status = fFile->GetSize(&size);
+	if (status == B_OK)
+		status = fSidecar.GetSize(&before);
 	BMessage content;
 	if (status == B_OK)
 		status = content.AddString("name", *name);
 	if (status == B_OK)
 		status = content.AddInt64("size", size);
+	ssize_t length = 0;
 	if (status == B_OK)
-		status = fSidecar.SetTo(&sidecar, B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-	if (status == B_OK)
-		status = fSidecar.Lock();
-	if (status == B_OK)
-		status = content.Flatten(&fSidecar);
+		status = content.Flatten(&fSidecar, &length);
+	if (status == B_OK && before > length)
+		status = fSidecar.SetSize(length);
 	if (status == B_OK)
 		status = fSidecar.Sync();
-	if (status != B_OK && fSidecar.InitCheck() == B_OK)
-		Remove();
+	// Nothing half written stays a record.
+	if (status != B_OK)
+		fSidecar.SetSize(0);
 	return status;
 }
 
@@ -148,12 +175,17 @@ bool OldNameRecord::Read(BString* name)
 bool OldNameRecord::_ReadBeside(BString* name)
 {
 	entry_ref sidecar;
+	if (RefInDirectory(fEntry, kSidecarName, &sidecar) != B_OK
+		|| fSidecar.SetTo(&sidecar, B_READ_WRITE) != B_OK) {
+		return false;
+	}
+	// Emptied once the file goes back, and removed at the job's end.
+	NoteEmptied(sidecar);
 	BMessage content;
 	int64 recordedSize;
 	off_t size;
-	if (RefInDirectory(fEntry, kSidecarName, &sidecar) == B_OK
-		&& fSidecar.SetTo(&sidecar, B_READ_ONLY) == B_OK && fSidecar.Lock() == B_OK
-		&& content.Unflatten(&fSidecar) == B_OK && content.FindString("name", name) == B_OK
+	if (fSidecar.Lock() == B_OK && content.Unflatten(&fSidecar) == B_OK
+		&& content.FindString("name", name) == B_OK
 		&& content.FindInt64("size", &recordedSize) == B_OK && fFile->GetSize(&size) == B_OK
 		&& size == recordedSize && IsRecordedName(*name)) {
 		return true;
@@ -169,10 +201,28 @@ void OldNameRecord::Remove()
 		return;
 	}
 	// Only the record held here: while it is, nobody else removes or makes one.
-	entry_ref sidecar;
-	if (fSidecar.InitCheck() == B_OK && RefInDirectory(fEntry, kSidecarName, &sidecar) == B_OK)
-		BEntry(&sidecar).Remove();
+	if (fSidecar.InitCheck() == B_OK)
+		fSidecar.SetSize(0);
 	fSidecar.Unset();
+}
+
+void RemoveEmptiedRecords()
+{
+	for (const entry_ref& sidecar : sEmptied) {
+		BEntry record(&sidecar);
+		BNode directory;
+		BFile held;
+		off_t size = -1;
+		entry_ref temporary(sidecar);
+		temporary.set_name(kTempName);
+		// Not a live correction's, nor a leftover's.
+		if (LockDirectory(&record, &directory) == B_OK
+			&& held.SetTo(&sidecar, B_READ_ONLY) == B_OK && held.Lock() == B_OK
+			&& held.GetSize(&size) == B_OK && (size == 0 || !BEntry(&temporary).Exists())) {
+			record.Remove();
+		}
+	}
+	sEmptied.clear();
 }
 
 // A correction locks its file before the file takes the temporary name and

@@ -9,7 +9,13 @@
 // written through to the volume before the file takes the temporary name,
 // locked for as long as the correction runs, and made or judged stale only
 // while the directory is locked. One belongs to the file under the
-// temporary name only when its size is that file's.
+// temporary name only when its size is that file's; an empty one is none.
+//
+// When a correction ends the file is emptied, not removed: a FAT volume
+// pays for making a file with a search of its directory for a free short
+// name (0.1 s for each in a folder of 200 files on fusefat, more in larger
+// ones), so the next correction in that directory writes into it again,
+// and the job removes it when it ends (RemoveEmptiedRecords).
 #pragma once
 
 #include <Entry.h>
@@ -26,16 +32,18 @@ public:
 
 	// Records the name. Beside the file: B_BUSY while a live correction's
 	// record is there, B_FILE_EXISTS while another file has the temporary
-	// name; a stale one is removed first.
+	// name; a stale one is written over.
 	status_t Write(const BString* name);
 	// A record that no live correction holds; beside the file it is then
 	// held until Remove() or the end of this object.
 	bool Read(BString* name);
+	// Beside the file, the record held is emptied, for the next correction.
 	void Remove();
 
 private:
 	status_t _WriteBeside(const BString* name);
-	status_t _Claim(const entry_ref& sidecar, const BString* name);
+	status_t _Claim(const entry_ref& sidecar, const BString* name, bool* made);
+	status_t _Fill(const BString* name);
 	bool _ReadBeside(BString* name);
 
 	BFile* fFile;
@@ -43,6 +51,10 @@ private:
 	bool fBeside;
 	BFile fSidecar;  // open and locked while held
 };
+
+// Removes the emptied records beside the files this thread corrected, where
+// no correction has made them a record again: at the end of a job.
+void RemoveEmptiedRecords();
 
 // Whether a file that no live correction holds bears the temporary name in
 // the entry's directory: somebody's own, or a leftover that cannot go back.

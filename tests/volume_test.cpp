@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +219,61 @@ TEST_P(VolumeTest, TwoJobsAtOnceFinishEveryFile)
 	EXPECT_EQ(runs[0].out, reports);
 	EXPECT_EQ(runs[1].out, reports);
 	EXPECT_EQ(Names(), expected);
+}
+
+// What the volume saw made and removed in the directory, by name.
+class DirectoryWatch {
+public:
+	explicit DirectoryWatch(const std::string& path)
+		:
+		fFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+	{
+		inotify_add_watch(fFd, path.c_str(), IN_CREATE | IN_DELETE);
+	}
+
+	~DirectoryWatch() { close(fFd); }
+
+	// How many times each kind of event came for `name` so far.
+	std::pair<int, int> MadeAndRemoved(const std::string& name)
+	{
+		alignas(inotify_event) char buffer[65536];
+		for (ssize_t got; (got = read(fFd, buffer, sizeof(buffer))) > 0;) {
+			for (char* at = buffer; at < buffer + got;) {
+				auto* event = reinterpret_cast<inotify_event*>(at);
+				if (event->len > 0 && name == event->name)
+					((event->mask & IN_CREATE) != 0 ? fMade : fRemoved)++;
+				at += sizeof(inotify_event) + event->len;
+			}
+		}
+		return {fMade, fRemoved};
+	}
+
+private:
+	int fFd;
+	int fMade = 0;
+	int fRemoved = 0;
+};
+
+// Making a file is what a FAT volume is slowest at: a job makes the record
+// beside its files once in a directory, not once a file, and removes it at
+// its end.
+TEST_P(VolumeTest, AJobMakesTheRecordBesideItsFilesOnce)
+{
+	if (fVolume->KeepsAttributes())
+		GTEST_SKIP() << "the record is the file's attribute there";
+	std::vector<std::string> job = {"addon-host", TEST_BIN_DIR "/Tailwright"};
+	std::vector<std::string> expected;
+	for (int i = 0; i < 5; i++) {
+		std::string stem = "photo" + std::to_string(i);
+		WriteFile(*fVolume / (stem + ".jpg"), PngBytes());
+		job.push_back(*fVolume / (stem + ".jpg"));
+		expected.push_back(stem + ".png");
+	}
+	DirectoryWatch watch(fVolume->Path());
+	ProgramRun run = Run(job);
+	EXPECT_EQ(run.out, kNoType + kNoType + kNoType + kNoType + kNoType);
+	EXPECT_EQ(Names(), expected);
+	EXPECT_EQ(watch.MadeAndRemoved(kSidecar), std::make_pair(1, 1));
 }
 
 TEST_P(VolumeTest, AnInterruptedCorrectionSurvivesAPowerCut)
