@@ -1,0 +1,47 @@
+#!/bin/sh
+# What a large job leaves in the attribute store of volumes without
+# attributes (platform/storage/AttributeStore.h): one job of FILES misnamed
+# PNGs (named .jpg) through addon-host, in folders of 10,000, with every
+# attribute call refused as vfat and exFAT refuse them (the platform's
+# system-call seam, TAILWRIGHT_FAULTS), so that mimeset and the engine keep
+# the types in the store, in the run's own runtime directory. It prints the
+# job's seconds, how many files it renamed, and the store's files and size
+# afterwards (du: what the runtime directory's tmpfs gives them; and their
+# bytes).
+#
+#     bench/attribute-store.sh [BUILD_DIR [FILES]]       FILES: 100000
+set -eu
+me=attribute-store
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+files=${2:-100000}
+need_number FILES "$files"
+bench_setup attribute-store "${1:-build}" lib/tailwright/addon-host bin/Tailwright \
+	lib/tailwright/mimeset
+# 100,000 paths need more room for arguments than the usual stack limit gives.
+STACK_KIB=65536
+PART=10000
+
+mkdir "$root/job"
+i=0
+while [ $i -lt "$files" ]; do
+	part=$((i / PART))
+	[ -d "$root/job/$part" ] || mkdir "$root/job/$part"
+	cp "$here/../samples/holiday.jpg" "$root/job/$part/photo$i.jpg"
+	i=$((i + 1))
+done
+
+faults="fgetxattr=EOPNOTSUPP*,fsetxattr=EOPNOTSUPP*,fremovexattr=EOPNOTSUPP*"
+seconds=$(
+	cd "$root/job"
+	ulimit -s "$STACK_KIB"
+	set -- */*
+	TAILWRIGHT_FAULTS=$faults measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" \
+		"$@" | cut -d ' ' -f 1
+)
+renamed=$(find "$root/job" -name '*.png' | wc -l)
+store="$root/runtime/attributes"
+echo "job of $files files: $seconds s, $renamed renamed"
+echo "store afterwards: $(find "$store" -type f | wc -l) files" \
+	"($(find "$store" -type f -name '*-*' | wc -l) nodes'), $(du -sk "$store" | cut -f 1) KiB" \
+	"on its file system, $(du -sk --apparent-size "$store" | cut -f 1) KiB of bytes"

@@ -1,0 +1,159 @@
+#!/bin/sh
+# A job on a USB stick's file system against `mv -n` doing the same: FILES
+# misnamed PNGs (named .jpg) in one folder of a fresh FUSE FAT32 volume
+# (fusefat), corrected by one add-on job (addon-host, as the file manager
+# runs it), beside a shell loop that makes the same two renames per file
+# with `mv -n` (NAME.jpg to .Tailwright-TempFile, that to NAME.png) in
+# another folder of the same volume. Then the same on the machine's own file
+# system (a directory under /tmp). Each round makes its volume anew and the
+# two take turns going first. It prints each round's seconds and the ratio,
+# job / mv, with the median of the rounds.
+#
+# With --trace, one more job on a fresh volume runs under strace, which
+# says where its time goes: every system call's count and wall time.
+#
+#     bench/fat-job.sh [--trace] [BUILD_DIR [FILES [ROUNDS]]]
+#
+# It runs as root (FUSE mounts, made in a mount namespace of its own that
+# goes with it) and installs what it uses that is missing: dosfstools,
+# fusefat, mtools (which fills an image without mounting it), strace.
+set -eu
+me=fat-job
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+
+trace=no
+if [ "${1:-}" = --trace ]; then
+	trace=yes
+	shift
+fi
+build_arg=${1:-build}
+files=${2:-500}
+rounds=${3:-3}
+need_number FILES "$files"
+need_number ROUNDS "$rounds"
+[ "$(id -u)" -eq 0 ] || die "needs root, for FUSE mounts"
+[ -w /dev/fuse ] || die "needs /dev/fuse"
+
+missing=""
+for package in dosfstools fusefat mtools strace; do
+	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" \
+		|| missing="$missing $package"
+done
+if [ -n "$missing" ]; then
+	apt-get update -qq
+	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+fi
+
+# The mounts live and die with a namespace of the script's own.
+if [ "${TW_FAT_JOB_NAMESPACE:-}" != yes ]; then
+	TW_FAT_JOB_NAMESPACE=yes exec unshare -m --propagation private "$0" \
+		$([ $trace = yes ] && echo --trace) "$build_arg" "$files" "$rounds"
+fi
+
+build=$(find_build "$build_arg" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset)
+bench_root fat-job
+# A volume still mounted goes first.
+trap 'umount "$root/mnt" 2>/dev/null; end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
+mkdir "$root/config" "$root/files" "$root/mnt"
+export XDG_CONFIG_HOME="$root/config" MTOOLS_SKIP_CHECK=1
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY
+sample="$here/../samples/holiday.jpg"
+i=0
+while [ $i -lt "$files" ]; do
+	# A long name, kept as such: mtools keeps one that fits 8.3 as a short
+	# name, which fusefat shows in capitals.
+	cp "$sample" "$root/files/holiday_photo_$i.jpg"
+	i=$((i + 1))
+done
+
+now() { date +%s%N; }
+
+# A fresh FAT32 volume at $root/mnt with the files in its folders job/ and
+# mv/, written into the image before it is mounted.
+make_fat()
+{
+	rm -f "$root/image"
+	truncate -s 256M "$root/image"
+	mkfs.vfat -F 32 "$root/image" >/dev/null
+	for folder in job mv; do
+		mmd -i "$root/image" "::/$folder"
+		mcopy -i "$root/image" "$root/files"/* "::/$folder/"
+	done
+	fusefat -o rw+ "$root/image" "$root/mnt" >/dev/null 2>&1
+	mountpoint -q "$root/mnt" || die "fusefat did not mount the image"
+}
+
+end_fat()
+{
+	umount "$root/mnt"
+}
+
+make_local()
+{
+	rm -rf "$root/local"
+	mkdir -p "$root/local/job" "$root/local/mv"
+	cp "$root/files"/* "$root/local/job/"
+	cp "$root/files"/* "$root/local/mv/"
+}
+
+# Seconds the job over DIR/job took.
+run_job()
+{
+	start=$(now)
+	(cd "$1/job" && "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$1"/job/*.jpg \
+		>"$root/output" 2>&1)
+	end=$(now)
+	[ "$(ls "$1/job" | grep -c '\.png$')" -eq "$files" ] || die "the job left files unrenamed"
+	echo "$start $end" | awk '{ printf "%.2f", ($2 - $1) / 1e9 }'
+}
+
+# Seconds the mv -n loop over DIR/mv took.
+run_mv()
+{
+	start=$(now)
+	(cd "$1/mv" && for file in *.jpg; do
+		mv -n "$file" .Tailwright-TempFile
+		mv -n .Tailwright-TempFile "${file%.jpg}.png"
+	done)
+	end=$(now)
+	[ "$(ls "$1/mv" | grep -c '\.png$')" -eq "$files" ] || die "mv left files unrenamed"
+	echo "$start $end" | awk '{ printf "%.2f", ($2 - $1) / 1e9 }'
+}
+
+# measure_on KIND: ROUNDS rounds on fat or local, the two taking turns first.
+measure_on()
+{
+	echo "$1, $files files:"
+	echo "round  job s    mv s     job/mv"
+	: >"$root/ratios"
+	round=1
+	while [ $round -le "$rounds" ]; do
+		if [ "$1" = fat ]; then make_fat; place="$root/mnt"; else make_local; place="$root/local"; fi
+		if [ $((round % 2)) -eq 1 ]; then
+			job=$(run_job "$place")
+			mv=$(run_mv "$place")
+		else
+			mv=$(run_mv "$place")
+			job=$(run_job "$place")
+		fi
+		[ "$1" = fat ] && end_fat
+		echo "$round $job $mv" | awk '{ printf "%5d  %7.2f  %7.2f  %6.2f\n", $1, $2, $3, $2 / $3 }'
+		echo "$job $mv" | awk '{ print $1 / $2 }' >>"$root/ratios"
+		round=$((round + 1))
+	done
+	sort -n "$root/ratios" | awk '{ r[NR] = $1 } END { printf "median job/mv: %.2f\n\n", r[int((NR + 1) / 2)] }'
+}
+
+measure_on fat
+measure_on local
+
+if [ $trace = yes ]; then
+	make_fat
+	echo "Where the job's time goes on FAT (strace -f -c -w, the top 15):"
+	(cd "$root/mnt/job" && strace -f -c -w -o "$root/strace" \
+		"$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$root"/mnt/job/*.jpg \
+		>"$root/output" 2>&1)
+	end_fat
+	head -n 17 "$root/strace"
+fi

@@ -1,0 +1,67 @@
+#!/bin/sh
+# What a command-line correction costs beside a journal of 1 MB and beside
+# one of 1 GB: a journal is to cost a correction the same whatever it holds.
+# Each journal is of the form earlier versions wrote (jobs of five renames,
+# numbered upwards), as a restored or copied one is. For each size it
+# prints what `tailwright-undo --list` takes beside the journal as it is
+# (seconds, peak KiB), the first correction beside it (which trims it once
+# it is over its bound), and the mean of COUNT corrections after it, in ms.
+#
+#     bench/journal-cost.sh [BUILD_DIR [COUNT]]        COUNT: 20
+set -eu
+me=journal-cost
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+count=${2:-20}
+need_number COUNT "$count"
+bench_setup journal-cost "${1:-build}" bin/Tailwright bin/tailwright-undo lib/tailwright/mimeset
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY
+sample="$here/../samples/photo.jpeg"
+mkdir "$root/files"
+
+# make_journal BYTES FILE
+make_journal()
+{
+	awk -v bytes="$1" 'BEGIN {
+		print "tailwright-journal\t1"
+		size = 21
+		for (job = 1; size < bytes; job++)
+			for (file = 0; file < 5; file++) {
+				line = sprintf("rename\t%d\t1700000000\t1\t%d\t0\t/nowhere/%d-%d.jpeg\t/nowhere/%d-%d.jpg",
+					job, file, job, file, job, file)
+				print line
+				size += length(line) + 1
+			}
+	}' >"$2"
+}
+
+# Milliseconds of one command-line correction of a fresh JPEG, number N.
+correct()
+{
+	cp "$sample" "$root/files/$1.jpeg"
+	start=$(date +%s%N)
+	"$build/bin/Tailwright" style:add "$root/files/$1.jpeg" >/dev/null
+	end=$(date +%s%N)
+	echo "$start $end" | awk '{ printf "%.2f", ($2 - $1) / 1e6 }'
+}
+
+printf '%12s  %14s  %14s  %18s  %16s\n' journal "list s" "list KiB" "first ms" "next ms (mean)"
+for bytes in 1000000 1000000000; do
+	make_journal "$bytes" "$root/journal"
+	rm -rf "$root/state"
+	mkdir -p "$root/state/tailwright"
+	mv "$root/journal" "$root/state/tailwright/journal"
+	export XDG_STATE_HOME="$root/state"
+	list=$(measure "$build/bin/tailwright-undo" --list)
+	first=$(correct first)
+	total=0
+	i=0
+	while [ $i -lt "$count" ]; do
+		total=$(echo "$total $(correct "$i")" | awk '{ print $1 + $2 }')
+		i=$((i + 1))
+	done
+	printf '%12s  %14s  %14s  %18s  %16s\n' "$bytes B" "${list% *}" "${list#* }" "$first" \
+		"$(echo "$total $count" | awk '{ printf "%.2f", $1 / $2 }')"
+	echo "  journal afterwards: $(stat -c %s "$root/state/tailwright/journal") B"
+	rm -f "$root/files"/*
+done
