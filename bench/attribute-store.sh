@@ -7,7 +7,7 @@
 # the types in the store, in the run's own runtime directory. It prints the
 # job's seconds, how many files it renamed, and the store's files and size
 # afterwards (du: what the runtime directory's tmpfs gives them; and their
-# bytes).
+# bytes). The build must have the fault table (the default tree does).
 #
 #     bench/attribute-store.sh [BUILD_DIR [FILES]]       FILES: 100000
 set -eu

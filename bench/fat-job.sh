@@ -15,8 +15,9 @@
 #     bench/fat-job.sh [--trace] [BUILD_DIR [FILES [ROUNDS]]]
 #
 # It runs as root (FUSE mounts, made in a mount namespace of its own that
-# goes with it) and installs what it uses that is missing: dosfstools,
-# fusefat, mtools (which fills an image without mounting it), strace.
+# goes with it: unshare) and installs what it uses that is missing:
+# dosfstools, fusefat, mtools (which fills an image without mounting it),
+# strace.
 set -eu
 me=fat-job
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,15 +36,7 @@ need_number ROUNDS "$rounds"
 [ "$(id -u)" -eq 0 ] || die "needs root, for FUSE mounts"
 [ -w /dev/fuse ] || die "needs /dev/fuse"
 
-missing=""
-for package in dosfstools fusefat mtools strace; do
-	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" \
-		|| missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-	apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
-fi
+bench_packages dosfstools fusefat mtools strace util-linux
 
 # The mounts live and die with a namespace of the script's own.
 if [ "${TW_FAT_JOB_NAMESPACE:-}" != yes ]; then

@@ -26,9 +26,9 @@ constexpr const char* kCallNames[] = {
 	"renameat", "renameat2", "linkat", "unlinkat", "mkdir", "readlink",
 	"realpath", "getcwd", "fgetxattr", "fsetxattr", "fremovexattr", "getpwuid_r",
 	"flock", "fsync", "ftruncate", "fcntl", "access", "posix_spawn", "posix_spawnp", "waitpid",
-	"socket", "bind",
-	"listen", "accept4", "connect", "shutdown", "send", "recv", "sendmsg", "recvmsg",
-	"getsockopt", "setsockopt", "poll", "eventfd", "socketpair", "fdopendir", "readdir",
+	"socket", "bind", "listen", "accept4", "connect", "shutdown", "send", "recv", "sendmsg",
+	"recvmsg", "getsockopt", "setsockopt", "poll", "eventfd", "socketpair", "fdopendir",
+	"readdir",
 };
 static_assert(std::size(kCallNames) == kCallCount, "a name for every call");
 
