@@ -1,33 +1,41 @@
 #!/bin/sh
 # A job on a USB stick's file system against `mv -n` doing the same: FILES
-# misnamed PNGs (named .jpg) in one folder of a fresh FUSE FAT32 volume
+# misnamed PNGs (named .jpg) in one folder of a FUSE FAT32 volume
 # (fusefat), corrected by one add-on job (addon-host, as the file manager
 # runs it), beside a shell loop that makes the same two renames per file
 # with `mv -n` (NAME.jpg to .Tailwright-TempFile, that to NAME.png) in
 # another folder of the same volume. Then the same on the machine's own file
-# system (a directory under /tmp). Each round makes its volume anew and the
-# two take turns going first. It prints each round's seconds and the ratio,
-# job / mv, with the median of the rounds.
+# system (a directory under /tmp). The files are copied onto the volume
+# through its mount, as a user copies photos onto a stick, once, into an
+# image that each round starts from afresh; with --mtools they are written
+# into the image without mounting it, as a camera writes its card (fusefat
+# then finds its folders cheaper to search). The two take turns going
+# first. It prints each round's seconds and the ratio, job / mv, with the
+# median of the rounds.
 #
 # With --trace, one more job on a fresh volume runs under strace, which
 # says where its time goes: every system call's count and wall time.
 #
-#     bench/fat-job.sh [--trace] [BUILD_DIR [FILES [ROUNDS]]]
+#     bench/fat-job.sh [--mtools] [--trace] [BUILD_DIR [FILES [ROUNDS]]]
 #
 # It runs as root (FUSE mounts, made in a mount namespace of its own that
 # goes with it: unshare) and installs what it uses that is missing:
-# dosfstools, fusefat, mtools (which fills an image without mounting it),
-# strace.
+# dosfstools, fusefat, mtools, strace.
 set -eu
 me=fat-job
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 
 trace=no
-if [ "${1:-}" = --trace ]; then
-	trace=yes
+fill=mount
+while [ $# -gt 0 ]; do
+	case $1 in
+		--trace) trace=yes ;;
+		--mtools) fill=mtools ;;
+		*) break ;;
+	esac
 	shift
-fi
+done
 build_arg=${1:-build}
 files=${2:-500}
 rounds=${3:-3}
@@ -41,7 +49,8 @@ bench_packages dosfstools fusefat mtools strace util-linux
 # The mounts live and die with a namespace of the script's own.
 if [ "${TW_FAT_JOB_NAMESPACE:-}" != yes ]; then
 	TW_FAT_JOB_NAMESPACE=yes exec unshare -m --propagation private "$0" \
-		$([ $trace = yes ] && echo --trace) "$build_arg" "$files" "$rounds"
+		$([ $trace = yes ] && echo --trace) $([ $fill = mtools ] && echo --mtools) \
+		"$build_arg" "$files" "$rounds"
 fi
 
 build=$(find_build "$build_arg" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset)
@@ -62,19 +71,38 @@ done
 
 now() { date +%s%N; }
 
-# A fresh FAT32 volume at $root/mnt with the files in its folders job/ and
-# mv/, written into the image before it is mounted.
+# The image every round starts from: FAT32 with the files in its folders
+# job/ and mv/.
+make_template()
+{
+	truncate -s 256M "$root/template"
+	mkfs.vfat -F 32 "$root/template" >/dev/null
+	if [ $fill = mtools ]; then
+		for folder in job mv; do
+			mmd -i "$root/template" "::/$folder"
+			mcopy -i "$root/template" "$root/files"/* "::/$folder/"
+		done
+		return
+	fi
+	mount_fat "$root/template"
+	for folder in job mv; do
+		mkdir "$root/mnt/$folder"
+		cp "$root/files"/* "$root/mnt/$folder/"
+	done
+	end_fat
+}
+
+mount_fat()
+{
+	fusefat -o rw+ "$1" "$root/mnt" >/dev/null 2>&1
+	mountpoint -q "$root/mnt" || die "fusefat did not mount $1"
+}
+
+# A fresh volume at $root/mnt, as the template is.
 make_fat()
 {
-	rm -f "$root/image"
-	truncate -s 256M "$root/image"
-	mkfs.vfat -F 32 "$root/image" >/dev/null
-	for folder in job mv; do
-		mmd -i "$root/image" "::/$folder"
-		mcopy -i "$root/image" "$root/files"/* "::/$folder/"
-	done
-	fusefat -o rw+ "$root/image" "$root/mnt" >/dev/null 2>&1
-	mountpoint -q "$root/mnt" || die "fusefat did not mount the image"
+	cp "$root/template" "$root/image"
+	mount_fat "$root/image"
 }
 
 end_fat()
@@ -117,7 +145,7 @@ run_mv()
 # measure_on KIND: ROUNDS rounds on fat or local, the two taking turns first.
 measure_on()
 {
-	echo "$1, $files files:"
+	echo "$1, $files files$([ "$1" = fat ] && echo ", filled through $fill"):"
 	echo "round  job s    mv s     job/mv"
 	: >"$root/ratios"
 	round=1
@@ -138,6 +166,7 @@ measure_on()
 	sort -n "$root/ratios" | awk '{ r[NR] = $1 } END { printf "median job/mv: %.2f\n\n", r[int((NR + 1) / 2)] }'
 }
 
+make_template
 measure_on fat
 measure_on local
 

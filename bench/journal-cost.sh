@@ -51,6 +51,8 @@ for bytes in 1000000 1000000000; do
 	rm -rf "$root/state"
 	mkdir -p "$root/state/tailwright"
 	mv "$root/journal" "$root/state/tailwright/journal"
+	# Written through first: the first correction's sync is not to pay for it.
+	sync
 	export XDG_STATE_HOME="$root/state"
 	list=$(measure "$build/bin/tailwright-undo" --list)
 	first=$(correct first)

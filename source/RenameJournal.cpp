@@ -38,6 +38,24 @@ static int64 NumberAfter(int64 job)
 	return job >= kLastJobNumber ? 1 : job + 1;
 }
 
+// Where a read of the journal starts: a journal within twice its bound is
+// read whole, a larger one (restored, damaged, or a job's own) from its last
+// kLimit bytes on, and further back as far as `start` lies.
+static off_t StretchStart(off_t size, off_t start)
+{
+	return size <= 2 * RenameJournal::kLimit ? 0 : std::min(start, size - RenameJournal::kLimit);
+}
+
+// Whether a stretch from `from` on holds all of run `index`: it begins at
+// the journal's start, or the stretch shows the run's start, or the run is
+// of the older form (no "started") that began after the stretch's first
+// record and has no end (only the newer form records one).
+static bool IsWhole(const std::vector<JobRun>& runs, size_t index, off_t from)
+{
+	const JobRun& run = runs[index];
+	return !run.superseded && (from == 0 || run.started || (index > 0 && !run.ended));
+}
+
 RenameJournal::RenameJournal()
 	:
 	fLocked(false),
@@ -231,18 +249,23 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs, size_t keptRenam
 		return B_NOT_ALLOWED;
 	jobs->clear();
 	BFile file(_Path(kJournalName).String(), B_READ_ONLY);
+	off_t size = 0;
 	status_t status = file.InitCheck();
 	if (status != B_OK)
 		return status == B_ENTRY_NOT_FOUND ? B_OK : status;
+	if ((status = file.GetSize(&size)) != B_OK)
+		return status;
+	// As far back as the jobs a trim would keep.
+	off_t from = StretchStart(size, size);
+	JobRuns stretch;
+	if ((status = _ReadRuns(&file, size, &from, &stretch)) != B_OK)
+		return status;
 	JobRuns runs;
 	std::vector<JournalJob> byRun;
-	status = JournalLines(&file).Forwards(0, [&](std::string_view line, off_t offset) {
+	status = JournalLines(&file).Forwards(from, [&](std::string_view line, off_t offset) {
 		JournalRecord record = ReadRecord(line);
-		// A name given back to itself is no rename.
-		if (record.kind == RecordKind::kNone || (record.kind == RecordKind::kRename
-				&& record.rename.oldPath == record.rename.newPath)) {
+		if (record.kind == RecordKind::kNone)
 			return;
-		}
 		size_t index = runs.Add(record, offset, line.size() + 1);
 		if (index == byRun.size()) {
 			byRun.emplace_back();
@@ -250,7 +273,8 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs, size_t keptRenam
 			byRun.back().time = record.time;
 		}
 		JournalJob& job = byRun[index];
-		if (record.kind == RecordKind::kRename) {
+		// A name given back to itself is no rename.
+		if (record.kind == RecordKind::kRename && record.rename.oldPath != record.rename.newPath) {
 			if (job.renames.size() < keptRenames)
 				job.renames.push_back(record.rename);
 			job.renameCount++;
@@ -264,14 +288,15 @@ status_t RenameJournal::ReadJobs(std::vector<JournalJob>* jobs, size_t keptRenam
 	if (status != B_OK)
 		return status;
 	for (size_t i = 0; i < byRun.size(); i++) {
-		if (!runs.Runs()[i].superseded && byRun[i].renameCount > 0)
+		if (IsWhole(stretch.Runs(), i, from) && byRun[i].renameCount > 0)
 			jobs->push_back(std::move(byRun[i]));
 	}
 	return B_OK;
 }
 
-// The jobs from `from` on. A job still running (this object's included)
-// whose start lies further back is read whole: the stretch grows back.
+// The jobs from `from` on. The newest job, and one still running (this
+// object's included), whose start lies further back are read whole: the
+// stretch grows back.
 status_t RenameJournal::_ReadRuns(BFile* file, off_t size, off_t* from, JobRuns* runs)
 {
 	for (;;) {
@@ -284,10 +309,12 @@ status_t RenameJournal::_ReadRuns(BFile* file, off_t size, off_t* from, JobRuns*
 			});
 		if (status != B_OK || *from == 0)
 			return status;
-		bool cut = std::any_of(runs->Runs().begin(), runs->Runs().end(), [this](const JobRun& run) {
-			return !run.started && !run.superseded && !run.ended
-				&& (run.job == fJob || fRunning.IsRunning(run.job));
-		});
+		const std::vector<JobRun>& all = runs->Runs();
+		bool cut = (!all.empty() && !IsWhole(all, all.size() - 1, *from))
+			|| std::any_of(all.begin(), all.end(), [this](const JobRun& run) {
+				return !run.started && !run.superseded && !run.ended
+					&& (run.job == fJob || fRunning.IsRunning(run.job));
+			});
 		if (!cut)
 			return B_OK;
 		*from = std::max<off_t>(0, *from - (size - *from));
@@ -300,14 +327,12 @@ status_t RenameJournal::_Trim(off_t size)
 	status_t status = file.InitCheck();
 	if (status != B_OK)
 		return status;
-	off_t from = size <= 2 * kLimit ? 0 : std::min(fJobStart, size - kLimit);
+	off_t from = StretchStart(size, fJobStart);
 	JobRuns runs;
 	if ((status = _ReadRuns(&file, size, &from, &runs)) != B_OK)
 		return status;
 	// The newest jobs that fit, and always this job and those still running;
-	// never part of one begun before the stretch read: one whose start the
-	// stretch shows, or of the older form (no "started") that began after
-	// the stretch's first record, and did not end (only the newer form does).
+	// never part of one begun before the stretch read.
 	const std::vector<JobRun>& all = runs.Runs();
 	std::vector<bool> kept(all.size(), false);
 	off_t total = static_cast<off_t>(strlen(kHeader));
@@ -317,7 +342,7 @@ status_t RenameJournal::_Trim(off_t size)
 		const JobRun& run = all[i];
 		bool always = !run.superseded && (run.job == fJob
 			|| (!run.ended && fRunning.IsRunning(run.job)));
-		bool whole = !run.superseded && (from == 0 || run.started || (i > 0 && !run.ended));
+		bool whole = IsWhole(all, i, from);
 		if (always || (whole && !full && total + run.size <= kKept)) {
 			kept[i] = true;
 			total += run.size;

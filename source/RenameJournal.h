@@ -28,9 +28,11 @@
 // until at most kKept bytes are left, the newest job and those still
 // running always kept whole, however large: the journal is written anew
 // beside itself and renamed over the old one. What it reads and keeps does
-// not depend on the journal's size: it reads from as far back as its own
-// job and the last kLimit bytes reach, so a journal of a gigabyte costs a
-// job what one of a megabyte does.
+// not depend on the journal's size: a journal over twice kLimit is read
+// from as far back as the last kLimit bytes, its newest job, those still
+// running and a trim's own job reach, so a journal of a gigabyte costs a
+// job, a listing or an undo what one of a megabyte does; a job further back
+// is one the next trim drops.
 //
 // Threading: one thread at a time uses an object; processes meet at the lock.
 #pragma once
@@ -73,8 +75,8 @@ public:
 	// The job's end is recorded, and it no longer runs.
 	status_t EndJob(int64 time);
 	status_t AppendUndone(int64 job, int64 time);
-	// Every job in the journal, in the order they began, each with at most
-	// `keptRenames` of its renames.
+	// Every job in the journal (as far as it reaches, above), in the order
+	// they began, each with at most `keptRenames` of its renames.
 	status_t ReadJobs(std::vector<JournalJob>* jobs, size_t keptRenames = SIZE_MAX);
 
 	// Whether the job may still make renames: its end is not recorded and

@@ -618,6 +618,10 @@ TEST_F(UndoTest, AHugeJournalIsReadOnlyAtItsEnd)
 	int journal = open(JournalPath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 	ASSERT_EQ(write(journal, end.data(), end.size()), static_cast<ssize_t>(end.size()));
 	close(journal);
+	// A listing reads as far as a trim would keep.
+	ProgramRun list = Undo({"--list"});
+	EXPECT_EQ(list.exitStatus, 0);
+	EXPECT_NE(list.out.find("\n   41  "), std::string::npos) << list.out;
 
 	WriteFile(fFiles / "photo.jpeg", JpegBytes());
 	ProgramRun run = Tailwright("style:add", fFiles / "photo.jpeg");
