@@ -194,12 +194,17 @@ status_t RenameJournal::StartJob(int64 time, int64* job)
 
 status_t RenameJournal::_Append(const BString& line, off_t* sizeAfter)
 {
-	BFile file(_Path(kJournalName).String(), B_WRITE_ONLY | B_CREATE_FILE | B_OPEN_AT_END);
+	BFile file(_Path(kJournalName).String(), B_READ_WRITE | B_CREATE_FILE | B_OPEN_AT_END);
 	off_t size = 0;
 	status_t status = file.InitCheck();
 	if (status == B_OK)
 		status = file.GetSize(&size);
-	BString text(size == 0 ? kHeader : "");
+	// A write cut short (a full disk, a crash) leaves a line without its
+	// break: the record starts a line of its own all the same.
+	char last = '\n';
+	if (status == B_OK && size > 0 && file.ReadAt(size - 1, &last, 1) != 1)
+		last = '\n';
+	BString text(size == 0 ? kHeader : last != '\n' ? "\n" : "");
 	text << line;
 	// One write of whole lines, under the lock.
 	if (status == B_OK)

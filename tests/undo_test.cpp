@@ -471,7 +471,10 @@ TEST_F(UndoTest, NumbersComeFromTheJournalsOwnEnd)
 		ProgramRun run = Tailwright("style:add", fFiles / "photo.jpeg");
 		EXPECT_EQ(run.out, kNoType);
 		ASSERT_EQ(fFiles.Names(), std::vector<std::string>{"photo.jpg"});
+		// Each record on a line of its own, after a torn end too.
 		const std::string journal = Journal();
+		EXPECT_NE(journal.find("\nstarted\t" + std::string(row.number) + "\t"), std::string::npos)
+			<< journal;
 		EXPECT_NE(journal.find("\nrename\t" + std::string(row.number) + "\t"), std::string::npos)
 			<< journal;
 		ProgramRun undo = Undo();
