@@ -2,7 +2,9 @@
 # What a command-line correction costs beside a journal of 1 MB and beside
 # one of 1 GB: a journal is to cost a correction the same whatever it holds.
 # Each journal is of the form earlier versions wrote (jobs of five renames,
-# numbered upwards), as a restored or copied one is. For each size it
+# numbered upwards), as a restored or copied one is, beside the number of
+# its last job that those versions kept in journal.last-job, there left by
+# another journal (2): what broke them. For each size it
 # prints what `tailwright-undo --list` takes beside the journal as it is
 # (seconds, peak KiB), the first correction beside it (which trims it once
 # it is over its bound), and the mean of COUNT corrections after it, in ms.
@@ -51,6 +53,7 @@ for bytes in 1000000 1000000000; do
 	rm -rf "$root/state"
 	mkdir -p "$root/state/tailwright"
 	mv "$root/journal" "$root/state/tailwright/journal"
+	echo 2 >"$root/state/tailwright/journal.last-job"
 	# Written through first: the first correction's sync is not to pay for it.
 	sync
 	export XDG_STATE_HOME="$root/state"
