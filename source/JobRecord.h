@@ -1,8 +1,10 @@
 // JobRecord: the observer a job carries (JobObserver.h). Each rename goes
 // into the journal as soon as it is made (RenameJournal.h), so that the job
-// can be taken back; the rest is kept for the job's notification, which a
-// job from the desktop ends with (DesktopNotice.h) and a command-line job,
-// which names its own style, does not. Nothing is printed: what a job says
+// can be taken back: the first begins the job there, and from then to
+// Finish() the journal shows it running, so that no undo takes it back
+// while it may rename more. The rest is kept for the job's notification,
+// which a job from the desktop ends with (DesktopNotice.h) and a
+// command-line job, which names its own style, does not. Nothing is printed: what a job says
 // on standard output stays what it was.
 //
 // Threading: lives on the job's thread, for one job.
