@@ -56,7 +56,7 @@ fi
 build=$(find_build "$build_arg" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset)
 bench_root fat-job
 # A volume still mounted goes first.
-trap 'umount "$root/mnt" 2>/dev/null; end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
+trap 'umount "$root/mnt" 2>/dev/null || true; end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
 mkdir "$root/config" "$root/files" "$root/mnt"
 export XDG_CONFIG_HOME="$root/config" MTOOLS_SKIP_CHECK=1
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY
