@@ -212,31 +212,43 @@ static bool matches_line(std::string_view content, const FreedesktopMagic::Match
 	return false;
 }
 
-// Whether the line at `index` matches together with one of the lines
-// indented under it; `*next` becomes the index after its subtree.
-static bool matches_tree(std::string_view content, const FreedesktopMagic::Matchlet* lines,
+// The bytes tested along the longest path of matching lines from the line
+// at `index` down (a line with lines indented under it matches with one of
+// them), 0 when it does not match; `*next` becomes the index after its
+// subtree.
+static size_t matches_tree(std::string_view content, const FreedesktopMagic::Matchlet* lines,
 	size_t count, size_t index, size_t* next)
 {
 	const int indent = lines[index].indent;
 	const bool matched = matches_line(content, lines[index]);
 	bool anyChild = false;
-	bool childMatched = false;
+	size_t longestChild = 0;
 	size_t child = index + 1;
 	while (child < count && lines[child].indent > indent) {
 		size_t after = child + 1;
 		if (lines[child].indent == indent + 1) {
 			anyChild = true;
-			if (matched && !childMatched)
-				childMatched = matches_tree(content, lines, count, child, &after);
+			if (matched)
+				longestChild = std::max(longestChild,
+					matches_tree(content, lines, count, child, &after));
 		}
 		child = std::max(after, child + 1);
 	}
 	*next = child;
-	return matched && (!anyChild || childMatched);
+	if (!matched || (anyChild && longestChild == 0))
+		return 0;
+	return lines[index].value.size() + longestChild;
 }
 
-bool FreedesktopMagic::_Matches(const Section& section, std::string_view content) const
+static bool is_lower_case_word(std::string_view value)
 {
+	return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+FreedesktopMagic::Match FreedesktopMagic::_Match(const Section& section,
+	std::string_view content) const
+{
+	Match best{"", 0, -1, 0, false, false};
 	const Matchlet* lines = fLines.data() + section.first;
 	for (size_t index = 0; index < section.count;) {
 		if (lines[index].indent != 0) {
@@ -244,11 +256,16 @@ bool FreedesktopMagic::_Matches(const Section& section, std::string_view content
 			continue;
 		}
 		size_t next;
-		if (matches_tree(content, lines, section.count, index, &next))
-			return true;
+		size_t tested = matches_tree(content, lines, section.count, index, &next);
+		if (tested > best.tested) {
+			const Matchlet& top = lines[index];
+			best.tested = tested;
+			best.opening = top.offset == 0 && top.range == 1;
+			best.word = best.opening && tested == top.value.size() && is_lower_case_word(top.value);
+		}
 		index = next;
 	}
-	return false;
+	return best;
 }
 
 std::vector<FreedesktopMagic::Match> FreedesktopMagic::Identify(ContentWindow* content) const
@@ -256,17 +273,25 @@ std::vector<FreedesktopMagic::Match> FreedesktopMagic::Identify(ContentWindow* c
 	std::vector<Match> matches;
 	std::string root = RootType(content);
 	if (!root.empty())
-		matches.push_back({root, kRootPriority, -1});
+		matches.push_back({root, kRootPriority, -1, root.size(), false, false});
 	std::string_view bytes = content->Head(fExtent);
 	for (size_t i = 0; i < fSections.size(); i++) {
 		const Section& section = fSections[i];
 		bool known = std::any_of(matches.begin(), matches.end(),
 			[&](const Match& match) { return match.type == section.type; });
-		if (!known && _Matches(section, bytes))
-			matches.push_back({std::string(section.type), section.priority, static_cast<int>(i)});
+		if (known)
+			continue;
+		Match match = _Match(section, bytes);
+		if (match.tested == 0)
+			continue;
+		match.type = section.type;
+		match.priority = section.priority;
+		match.section = static_cast<int>(i);
+		matches.push_back(std::move(match));
 	}
-	std::stable_sort(matches.begin(), matches.end(),
-		[](const Match& a, const Match& b) { return a.priority > b.priority; });
+	std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+		return a.priority != b.priority ? a.priority > b.priority : a.tested > b.tested;
+	});
 	return matches;
 }
 
@@ -293,16 +318,6 @@ bool FreedesktopMagic::SaysMoreThan(const Match& match, const std::string& type)
 	return false;
 }
 
-bool FreedesktopMagic::TestsAtLeast(const Match& match, size_t length) const
-{
-	if (match.section < 0)
-		return true;
-	const Section& matched = fSections[match.section];
-	return std::all_of(fLines.begin() + matched.first,
-		fLines.begin() + matched.first + matched.count,
-		[&](const Matchlet& line) { return line.indent > 0 || line.value.size() >= length; });
-}
-
 bool FreedesktopMagic::_HasRootRule(const std::string& type) const
 {
 	return std::any_of(fRoots.begin(), fRoots.end(),
@@ -310,20 +325,27 @@ bool FreedesktopMagic::_HasRootRule(const std::string& type) const
 }
 
 FreedesktopMagic::Verdict FreedesktopMagic::Test(const std::string& type,
-	ContentWindow* content, int minimumPriority) const
+	ContentWindow* content, int minimumPriority, int* priority) const
 {
 	bool hasRules = _HasRootRule(type);
-	if (hasRules && RootType(content) == type)
+	if (hasRules && RootType(content) == type) {
+		if (priority != nullptr)
+			*priority = kRootPriority;
 		return Verdict::kMatches;
+	}
 	std::string_view bytes;
+	// Sections come by priority, the highest first.
 	for (const Section& section : fSections) {
 		if (section.type != type || section.count == 0 || section.priority < minimumPriority)
 			continue;
 		hasRules = true;
 		if (bytes.empty())
 			bytes = content->Head(fExtent);
-		if (_Matches(section, bytes))
+		if (_Match(section, bytes).tested > 0) {
+			if (priority != nullptr)
+				*priority = section.priority;
 			return Verdict::kMatches;
+		}
 	}
 	return hasRules ? Verdict::kContradicts : Verdict::kNoRules;
 }

@@ -21,6 +21,14 @@ public:
 		std::string type;
 		int priority;
 		int section;  // the rules that matched; -1 for a root element
+		// The bytes the rules that matched test, along their longest path
+		// (a root element counts its name's).
+		size_t tested;
+		// The match is one value at the file's very start, not within a range.
+		bool opening;
+		// ... and that value is one lower-case word ("class", "function"): a
+		// keyword many languages begin with.
+		bool word;
 	};
 
 	enum class Verdict {
@@ -37,20 +45,20 @@ public:
 	FreedesktopMagic(const FreedesktopMagic&) = delete;
 	FreedesktopMagic& operator=(const FreedesktopMagic&) = delete;
 
-	// Every type whose magic or root element matches, highest priority
-	// first (a root element counts as priority 80, as the database's own
-	// sniffing ranks it above most magic).
+	// Every type whose magic or root element matches, as the database's own
+	// sniffing ranks them: highest priority first, then the longest match
+	// (a root element counts as priority 80, above most magic).
 	std::vector<Match> Identify(ContentWindow* content) const;
 
-	// Rules below `minimumPriority` count as none.
-	Verdict Test(const std::string& type, ContentWindow* content, int minimumPriority = 0) const;
+	// Rules below `minimumPriority` count as none. Where they match,
+	// `priority` (if given) becomes the highest priority that does.
+	Verdict Test(const std::string& type, ContentWindow* content, int minimumPriority = 0,
+		int* priority = nullptr) const;
 
 	// Whether the rules that matched test something that none of `type`'s
 	// own rules tests: a subtype whose magic is its parent's alone (Ogg
 	// audio and video alike are "OggS") says nothing more of the content.
 	bool SaysMoreThan(const Match& match, const std::string& type) const;
-	// Whether each of the rules that matched tests `length` bytes at least.
-	bool TestsAtLeast(const Match& match, size_t length) const;
 
 	// The type the content's XML root element names, or "" when it is no
 	// XML the database has a root for.
@@ -77,7 +85,9 @@ private:
 	void _ReadMagic(const std::string& path, size_t earlierSections);
 	void _ReadNamespaces(const std::string& path);
 	bool _HasRootRule(const std::string& type) const;
-	bool _Matches(const Section& section, std::string_view content) const;
+	// The match of a section's rules, with `type` and `priority` left to
+	// the caller; tested is 0 when none matches.
+	Match _Match(const Section& section, std::string_view content) const;
 
 	// The files as read; sections and lines point into them.
 	std::vector<std::string> fFiles;

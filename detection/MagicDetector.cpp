@@ -1,8 +1,9 @@
 #include "MagicDetector.h"
 
+#include "ArchiveEvidence.h"
 #include "ContentWindow.h"
 #include "MagicTypeNames.h"
-#include "SecondOpinion.h"
+#include "Policy.h"
 
 #include <MimeType.h>
 
@@ -61,7 +62,7 @@ status_t MagicDetector::Detect(int fd, std::string* type, DetectionFailure* fail
 		return B_BAD_TYPE;
 	}
 	ContentWindow content(fd);
-	*type = detection::ContentType(detected, fd, &content);
+	*type = detection::ContentType(detected, fd, &content, &ArchiveEvidence::Default());
 	return B_OK;
 }
 

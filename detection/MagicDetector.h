@@ -4,7 +4,7 @@
 // type many files with what it loaded and compiled once, and mimeset's own
 // detection is the same code run once. libmagic's answer is named as the
 // freedesktop database names it and judged by the detection policy
-// (SecondOpinion.h). A cookie is not thread-safe: one detector per thread.
+// (Policy.h). A cookie is not thread-safe: one detector per thread.
 #pragma once
 
 #include <SupportDefs.h>

@@ -1,11 +1,5 @@
 #include "PreferredExtensions.h"
 
-#include "TypeRelations.h"
-
-#include <Message.h>
-
-#include <cstring>
-
 namespace detection {
 
 const std::vector<PreferredExtension>& PreferredExtensions()
@@ -29,29 +23,6 @@ const std::vector<PreferredExtension>& PreferredExtensions()
 		{"text/x-systemd-unit", "automount", "service"},
 	};
 	return kTable;
-}
-
-static bool lists(const BMessage& extensions, const char* extension)
-{
-	const char* listed;
-	for (int32 i = 0; extensions.FindString("extensions", i, &listed) == B_OK; i++)
-		if (strcmp(listed, extension) == 0)
-			return true;
-	return false;
-}
-
-std::string PreferredExtensionOf(const std::string& type, const BMessage& extensions)
-{
-	const char* first;
-	if (extensions.FindString("extensions", 0, &first) != B_OK)
-		return "";
-	std::string canonical = Canonical(type);
-	for (const PreferredExtension& row : PreferredExtensions()) {
-		if (canonical == row.type && strcmp(first, row.listed) == 0
-			&& lists(extensions, row.preferred))
-			return row.preferred;
-	}
-	return first;
 }
 
 }  // namespace detection

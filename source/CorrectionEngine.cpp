@@ -10,8 +10,7 @@
 #include "TypeAttribute.h"
 
 #include <ContentWindow.h>
-#include <NamePolicy.h>
-#include <PreferredExtensions.h>
+#include <Policy.h>
 
 #include <Message.h>
 #include <MimeType.h>
@@ -43,7 +42,7 @@ static void RevertToOldType(BFile* file, const BString* oldType, ContentWindow* 
 	printf("mimeset couldn't assign a filetype, reverting to the old one.");
 	// A type the content contradicts was left from other content: the
 	// file counts as having had none.
-	BString revertTo(detection::IsStaleType(oldType->String(), content) ? "" : *oldType);
+	BString revertTo(detection::RevertedType(oldType->String(), content).c_str());
 	WriteType(file, &revertTo);
 	*newType = revertTo;
 }
@@ -56,16 +55,17 @@ static std::string ExtensionOf(BString* name)
 	return name->String() + name->FindLast(".");
 }
 
-// Whether the name the file bears stays: the content confirms it (see
-// detection/NamePolicy.h).
-static bool ContentConfirmsName(BString* name, const BMimeType& detected,
-	const char* extension, ContentWindow* content)
+// The name the file is to bear: its stem and the type's extension, or the
+// name it bears where the content confirms it, and where the name ends in
+// a whole-name glob, that whole glob replaced (detection/Policy.h).
+static BString NameForType(BString* name, const BMimeType& detected, const char* extension,
+	ContentWindow* content)
 {
 	BString canonical;
 	if (detected.GetCanonicalType(&canonical) != B_OK)
-		return false;
-	return detection::KeepsName(name->String(), ExtensionOf(name), canonical.String(),
-		extension, content);
+		canonical = detected.Type();
+	return detection::NameFor(name->String(), ExtensionOf(name), canonical.String(), extension,
+		content).c_str();
 }
 
 // The extension the type asks for, without its dot; false, after a report
@@ -153,20 +153,12 @@ void Tailwright(BFile* file, BEntry* entry, BString* name, BString* oldType,
 		TellNoExtension(told, name, file, newType, mime, &content);
 		return;
 	}
-	if (ContentConfirmsName(name, mime, extension.c_str(), &content)) {
-		told.FileKept(name->String(), FileOutcome::kNameFits);
-		return;
-	}
-
-	BString newName(*name);
-	RemoveExtension(&newName);
-	newName << "." << extension.c_str();
-	// A name that is all extension may be the right one already (".png"):
-	// it goes back as it was, and nothing was renamed.
+	BString newName = NameForType(name, mime, extension.c_str(), &content);
 	if (newName == *name) {
 		told.FileKept(name->String(), FileOutcome::kNameFits);
 		return;
 	}
+
 	status = RenameHeldFile(file, entry, newName.String());
 	if (status == B_OK) {
 		renameBack.Dismiss();

@@ -6,6 +6,7 @@
 
 #include <ContentWindow.h>
 #include <FreedesktopMagic.h>
+#include <Policy.h>
 #include <PreferredExtensions.h>
 #include <TypeRelations.h>
 

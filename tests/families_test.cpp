@@ -177,15 +177,15 @@ TEST_F(FamilyTest, ZipContainers)
 		{"ZIP", ZipBytes(), "bundle", "bundle.zip", zip},
 		// What libmagic recognises inside the container names it.
 		{"docx", Fixture("letter.docx"), "letter.docx", "letter.docx", docx},
-		// A .zip names the container the document is: it stays.
-		{"docx", Fixture("letter.docx"), "letter.zip", "letter.zip", docx},
+		// A .zip names only the container: the document it declares names it.
+		{"docx", Fixture("letter.docx"), "letter.zip", "letter.docx", docx},
 		{"docx", Fixture("letter.docx"), "letter", "letter.docx", docx},
 		{"xlsx", Fixture("sheet.xlsx"), "sheet.docx", "sheet.xlsx", xlsx},
 		{"pptx", Fixture("slides.pptx"), "slides", "slides.pptx", pptx},
-		{"odt", Fixture("letter.odt"), "letter.zip", "letter.zip", odt},
+		{"odt", Fixture("letter.odt"), "letter.zip", "letter.odt", odt},
 		{"ods", Fixture("sheet.ods"), "sheet.odt", "sheet.ods", ods},
 		{"odp", Fixture("slides.odp"), "slides", "slides.odp", odp},
-		{"epub", Fixture("letter.epub"), "letter.zip", "letter.zip", epub},
+		{"epub", Fixture("letter.epub"), "letter.zip", "letter.epub", epub},
 		{"epub", Fixture("letter.epub"), "letter.epub", "letter.epub", epub},
 	});
 	Expect(cases);
@@ -338,230 +338,11 @@ TEST_F(UserDatabaseTest, ItsGlobOrderAndItsTypesAreFollowed)
 
 }  // namespace
 
-// The detection policy's rules on real files, one test each. Binary
-// fixtures in fixtures/detection come from the tools named in its README;
-// the rest is written here, with zip, tar and gzip where a container is
-// needed.
-namespace rules {
-
-const std::string kDetection = TEST_FIXTURE_DIR "/detection/";
-
-// A ZIP of the members in order, each stored as given (the first
-// uncompressed, as the formats with a `mimetype` member want it).
-std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& members)
+// Rule 1c: a type the content contradicts does not name text. The other
+// rules' cases are lines of rule-cases.txt (rules_test.cpp); this one needs
+// a type on the file before.
+TEST_F(FamilyTest, RuleOneAStaleTypeNamesNoText)
 {
-	ScratchDirectory work;
-	std::string command = "cd '" + work.Path() + "'";
-	bool first = true;
-	for (const auto& [path, content] : members) {
-		std::filesystem::create_directories(std::filesystem::path(work / path).parent_path());
-		WriteFile(work / path, content);
-		command += std::string(" && zip -q -X ") + (first ? "-0 " : "") + "archive.zip '" + path + "'";
-		first = false;
-	}
-	RunShell(command);
-	return ReadFile(work / "archive.zip");
-}
-
-// A tar of one small text member, through the compressor's option.
-std::string TarOf(const char* compressOption)
-{
-	ScratchDirectory work;
-	WriteFile(work / "notes.txt", PlainTextBytes());
-	return RunShell("tar -c " + std::string(compressOption) + " -f - -C '" + work.Path()
-		+ "' notes.txt");
-}
-
-std::string OfficeOpenXml(const char* mainPart, const char* mainContentType)
-{
-	std::string types = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-		"<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-		"<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-		"<Override PartName=\"/") + mainPart + "\" ContentType=\"" + mainContentType
-		+ "\"/></Types>\n";
-	return ZipOf({{"[Content_Types].xml", types}, {"_rels/.rels", "<Relationships/>\n"},
-		{mainPart, "<p:presentation/>\n"}});
-}
-
-std::string SqliteBytes()
-{
-	// A database file's header: the magic string, then page size 4096.
-	std::string bytes("SQLite format 3\0\x10\x00\x01\x01\x00\x40\x20\x20", 24);
-	bytes.resize(4096, '\0');
-	return bytes;
-}
-
-// KOffice 1.x wrote its documents as a gzip'd tar whose header names the
-// program and the type; the database's magic knows them by it.
-std::string KOfficeBytes()
-{
-	std::string gzip = TarOf("-z");
-	std::string header("\x1f\x8b\x08\x18\0\0\0\0\0\x03", 10);
-	header += std::string("KOffice\0", 8);
-	header += std::string("application/x-kword\x04\x06\0", 22);
-	return header + gzip.substr(10);
-}
-
-const char* const kCalendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tailwright//tests//EN\r\n"
-	"BEGIN:VEVENT\r\nUID:1@example.org\r\nDTSTAMP:20261224T120000Z\r\n"
-	"DTSTART:20261225T090000Z\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-const char* const kDiff = "--- a/notes.txt\n+++ b/notes.txt\n@@ -1,2 +1,2 @@\n Things\n-old\n+new\n";
-const char* const kSubtitles = "WEBVTT\n\n00:00.000 --> 00:01.000\nHello\n";
-const char* const kVCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\n"
-	"END:VCARD\r\n";
-const char* const kFontsConf = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-	"<fontconfig>\n  <dir>/usr/share/fonts</dir>\n</fontconfig>\n";
-const char* const kTypeScript = "interface Point { x: number; y: number }\n"
-	"export function norm(p: Point): number {\n  return Math.sqrt(p.x * p.x + p.y * p.y);\n}\n"
-	"const origin: Point = { x: 0, y: 0 };\nconsole.log(norm(origin));\n";
-const char* const kMarkdownWithCode = "# Usage\n\nCall it like this:\n\n```js\n"
-	"const lib = require('lib');\nfunction main() {\n  var x = lib.open('file');\n"
-	"  return x.close();\n}\nmodule.exports = main;\n```\n";
-const char* const kSvgAfterComment = "<!-- drawn by hand -->\n"
-	"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" "
-	"height=\"4\"/></svg>\n";
-const char* const kRss = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News</title>"
-	"<item><title>One</title></item></channel></rss>\n";
-const char* const kAtom = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-	"<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>News</title><id>urn:x</id></feed>\n";
-const char* const kXhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-	"<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Page</title></head>"
-	"<body><p>Hello</p></body></html>\n";
-const char* const kUnit = "[Unit]\nDescription=Backup\n\n[Service]\nType=oneshot\n"
-	"ExecStart=/usr/bin/true\n\n[Install]\nWantedBy=multi-user.target\n";
-const char* const kMediaLink = "<?xml version=\"1.0\"?>\n"
-	"<?quicktime type=\"application/x-quicktime-media-link\"?>\n<embed src=\"clip.mov\"/>\n";
-const char* const kDesktopEntry = "[Desktop Entry]\nType=Application\nName=Editor\n"
-	"Exec=editor %F\n";
-const char* const kPlaylist = "<?wpl version=\"1.0\"?>\n<smil><head><title>Mix</title></head>"
-	"<body><seq><media src=\"song.wma\"/></seq></body></smil>\n";
-
-}  // namespace rules
-
-// Rule 2: a name the content confirms stays, multi-part and long ones too,
-// and the database's own rules for the name's type decide where libmagic
-// says a sibling.
-TEST_F(FamilyTest, RuleTwoKeepsWhatTheContentConfirms)
-{
-	using namespace rules;
-	std::string sharedLibrary = ReadFile(std::filesystem::canonical("/lib/x86_64-linux-gnu/libz.so.1"));
-	const char* const slideshow =
-		"application/vnd.openxmlformats-officedocument.presentationml.slideshow";
-	Expect({
-		{"SQLite", SqliteBytes(), "db.sqlite3", "db.sqlite3", "application/vnd.sqlite3"},
-		{"BitTorrent", "d8:announce20:http://example.org/4:infod4:name1:xee", "m.torrent",
-			"m.torrent", "application/x-bittorrent"},
-		{"shared library", sharedLibrary, "libz.so.1", "libz.so.1", "application/x-sharedlib"},
-		{"gzip'd tar", TarOf("-z"), "notes.tar.gz", "notes.tar.gz",
-			"application/x-compressed-tar"},
-		{"slideshow", OfficeOpenXml("ppt/presentation.xml",
-			"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"),
-			"show.ppsx", "show.ppsx", slideshow},
-		{"Krita", ZipOf({{"mimetype", "application/x-krita"}, {"maindoc.xml", "<DOC/>\n"}}),
-			"painting.kra", "painting.kra", "application/x-krita"},
-		{"StarOffice template", ZipOf({{"mimetype", "application/vnd.sun.xml.writer.template"},
-			{"content.xml", "<office:document-content/>\n"}}), "document.stw", "document.stw",
-			"application/vnd.sun.xml.writer.template"},
-		{"KOffice", KOfficeBytes(), "letter.kwd", "letter.kwd", "application/x-kword"},
-		{"ringtone", ReadFile(kDetection + "ringtone.m4r"), "ringtone.m4r", "ringtone.m4r",
-			"audio/mp4"},
-		{"favicon", PngBytes(), "favicon.ico", "favicon.ico", "image/png"},
-		// An extension the database knows nothing of is the user's own.
-		{"SQLite", SqliteBytes(), "places.db", "places.db", "application/vnd.sqlite3"},
-		{"PDF", PdfBytes(), "report.final", "report.final", "application/pdf"},
-		// The database gives .ras to CMU's raster format, which it has no
-		// rules for: a Sun raster image keeps the name Sun's tools give it.
-		{"Sun raster", ReadFile(kDetection + "image.ras"), "picture.ras", "picture.ras",
-			"image/x-sun-raster"},
-		{"Windows Media playlist", kPlaylist, "mix.wpl", "mix.wpl", "application/vnd.ms-wpl"},
-		{"QuickTime media link", kMediaLink, "clip.qtl", "clip.qtl",
-			"application/x-quicktime-media-link"},
-		// Normalised where the database lists the name for the type, not first.
-		{"JPEG", JpegBytes(), "photo.jpeg", "photo.jpg", "image/jpeg"},
-		{"gzip'd tar", TarOf("-z"), "notes.tgz", "notes.tar.gz", "application/x-compressed-tar"},
-	});
-}
-
-// Rule 3: text guessed from its words never overrules a text extension; a
-// signature the database sees too corrects one.
-TEST_F(FamilyTest, RuleThreeTextNeverOverrulesText)
-{
-	using namespace rules;
-	Expect({
-		{"XML", kFontsConf, "fonts.conf", "fonts.conf", "application/xml"},
-		{"XML", kFontsConf, "vcl.cfg", "vcl.cfg", "application/xml"},
-		{"C", CSourceBytes(), "_linux.cfg", "_linux.cfg", "text/x-csrc"},
-		{"TypeScript", kTypeScript, "app.ts", "app.ts", "application/javascript"},
-		{"Markdown", kMarkdownWithCode, "README.md", "README.md", "application/javascript"},
-		{"iCalendar", kCalendar, "meeting.html", "meeting.ics", "text/calendar"},
-		{"diff", kDiff, "change.html", "change.diff", "text/x-patch"},
-		{"WebVTT", kSubtitles, "captions.html", "captions.vtt", "text/vtt"},
-	});
-}
-
-// Rule 4: where libmagic names a container or nothing, a second opinion
-// names the format.
-TEST_F(FamilyTest, RuleFourLooksIntoContainers)
-{
-	using namespace rules;
-	auto fixture = [](const char* leaf) { return ReadFile(kDetection + leaf); };
-	Expect({
-		{"JAR", ZipOf({{"org/x/Main.class", "\xca\xfe\xba\xbe"}, {"META-INF/MANIFEST.MF",
-			"Manifest-Version: 1.0\n"}}), "library", "library.jar", "application/x-java-archive"},
-		{"gzip'd tar", TarOf("-z"), "notes", "notes.tar.gz", "application/x-compressed-tar"},
-		{"xz'd tar", TarOf("-J"), "notes", "notes.tar.xz", "application/x-xz-compressed-tar"},
-		// The compressor's name is the family's: it stays.
-		{"xz'd tar", TarOf("-J"), "notes.xz", "notes.xz", "application/x-xz-compressed-tar"},
-		{"bzip2'd tar", TarOf("-j"), "notes", "notes.tar.bz2",
-			"application/x-bzip-compressed-tar"},
-		{"WMA", fixture("song.wma"), "song", "song.wma", "audio/x-ms-wma"},
-		{"WMV", fixture("clip.wmv"), "clip.asf", "clip.asf", "video/x-ms-wmv"},
-		{"WMV", fixture("clip.wmv"), "clip", "clip.wmv", "video/x-ms-wmv"},
-		{"Matroska audio", fixture("album.mka"), "album", "album.mka", "audio/x-matroska"},
-		{"Ogg Opus", fixture("song.opus"), "song", "song.opus", "audio/x-opus+ogg"},
-		{"transport stream", fixture("stream.ts"), "stream", "stream.ts", "video/mp2t"},
-		{"DDS", fixture("image.dds"), "texture", "texture.dds", "image/x-dds"},
-		{"ILBM", fixture("image.iff"), "picture", "picture.iff", "image/x-ilbm"},
-		{"Sun raster", fixture("image.ras"), "picture", "picture.sun", "image/x-sun-raster"},
-		{"lzop", fixture("packed.lzo"), "packed", "packed.lzo", "application/x-lzop"},
-		{"AC-3", fixture("sound.ac3"), "sound", "sound.ac3", "audio/ac3"},
-		{"SVG", kSvgAfterComment, "logo", "logo.svg", "image/svg+xml"},
-		{"RSS", kRss, "news", "news.rss", "application/rss+xml"},
-		{"Atom", kAtom, "news", "news.atom", "application/atom+xml"},
-		{"XHTML", kXhtml, "page", "page.xhtml", "application/xhtml+xml"},
-		{"systemd unit", kUnit, "backup", "backup.service", "text/x-systemd-unit"},
-		// Where the database ranks its own rule above the generic type's.
-		{"KOffice", KOfficeBytes(), "letter", "letter.kwd", "application/x-kword"},
-		{"Windows Media playlist", kPlaylist, "mix", "mix.wpl", "application/vnd.ms-wpl"},
-		{"QuickTime media link", kMediaLink, "clip", "clip.qtl",
-			"application/x-quicktime-media-link"},
-		{"desktop entry", kDesktopEntry, "editor", "editor.desktop", "application/x-desktop"},
-		{"JAR of classes alone", ZipOf({{"org/x/Main.class", "\xca\xfe\xba\xbe"}}), "library",
-			"library.jar", "application/x-java-archive"},
-	});
-}
-
-// Rule 6: the extension people use where the database lists another first;
-// and rule 1: a type the content contradicts does not name text.
-TEST_F(FamilyTest, RulesOneAndSixTheNamePeopleUse)
-{
-	using namespace rules;
-	std::string vorbis = ReadFile("/usr/share/sounds/freedesktop/stereo/bell.oga");
-	Expect({
-		{"iCalendar", kCalendar, "meeting.ics", "meeting.ics", "text/calendar"},
-		{"iCalendar", kCalendar, "meeting", "meeting.ics", "text/calendar"},
-		{"vCard", kVCard, "contact.vcf", "contact.vcf", "text/vcard"},
-		{"vCard", kVCard, "contact", "contact.vcf", "text/vcard"},
-		{"QuickTime", ReadFile(kDetection + "clip.mov"), "clip.mov", "clip.mov",
-			"video/quicktime"},
-		{"QuickTime", ReadFile(kDetection + "clip.mov"), "clip", "clip.mov", "video/quicktime"},
-		{"Ogg Opus", ReadFile(kDetection + "song.opus"), "song.opus", "song.opus",
-			"audio/x-opus+ogg"},
-		{"Ogg Vorbis", vorbis, "song.ogg", "song.ogg", "audio/x-vorbis+ogg"},
-		{"Ogg Vorbis", vorbis, "song", "song.ogg", "audio/x-vorbis+ogg"},
-		{"Matroska audio", ReadFile(kDetection + "album.mka"), "album.mka", "album.mka",
-			"audio/x-matroska"},
-		// Plain text whose inode once held a PNG: the type stayed, the name does.
-		{"stale type", PlainTextBytes(), "notes.txt", "notes.txt", "", "image/png"},
-	});
+	// Plain text whose inode once held a PNG: the type stayed, the name does.
+	Expect({{"stale type", PlainTextBytes(), "notes.txt", "notes.txt", "", "image/png"}});
 }

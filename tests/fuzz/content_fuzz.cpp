@@ -2,10 +2,10 @@
 // database's magic and root elements, the headers of Matroska, ASF and MPEG
 // audio, and libarchive on ZIPs and compressed tars. Nothing may crash,
 // hang or read beyond the content, and what they name is a database type.
-#include <ContainerEvidence.h>
+#include <ArchiveEvidence.h>
 #include <ContentWindow.h>
 #include <FreedesktopMagic.h>
-#include <SecondOpinion.h>
+#include <Policy.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		"audio/mpeg", "application/gzip", "text/plain", "text/html",
 		"application/octet-stream"}) {
 		ContentWindow content(fd);
-		std::string type = detection::ContentType(magicType, fd, &content);
+		std::string type = detection::ContentType(magicType, fd, &content,
+			&ArchiveEvidence::Default());
 		if (type.find('/') == std::string::npos && !type.empty())
 			abort();
 	}

@@ -6,7 +6,7 @@
 // symbolic link points to, and only when it is a regular file. When the file has no type attribute
 // yet, libmagic reads its content, the type is named as the freedesktop
 // database names it (where libmagic names only a generic or container type,
-// a second opinion may name a more specific one: detection/SecondOpinion.h),
+// a second opinion may name a more specific one: detection/PolicyRules.cpp),
 // and that name is written as the attribute, NUL-terminated. Content that
 // names no format (empty files, plain text, unrecognised bytes) gets no
 // type, so that a caller's "no type found" path applies. The content is only
