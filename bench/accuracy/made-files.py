@@ -487,12 +487,346 @@ def pyc(path, r):
     os.remove(source)
 
 
+# Formats the freedesktop database tells by their content (its magic or an
+# XML root), which libmagic names generically, wrongly or not at all: each
+# written by the library that writes it (mailbox, cryptography, h5py,
+# nbformat, zipfile, tarfile) or as its format lays out its header.
+
+@case("mbox")
+def mbox(path, r):
+    import email.message
+    import mailbox
+    box = mailbox.mbox(path, create=True)
+    for n in range(r.randrange(2, 5)):
+        message = email.message.EmailMessage()
+        message["From"] = f"{r.choice(WORDS)}@example.org"
+        message["To"] = f"{r.choice(WORDS)}@example.net"
+        message["Subject"] = words(r, 3)
+        message["Date"] = f"Fri, 17 May 2024 12:{n:02d}:00 +0000"
+        message.set_content(words(r, 20) + "\n")
+        entry = mailbox.mboxMessage(message)
+        entry.set_from(message["From"], (2024, 5, 17, 12, n, 0, 4, 138, 0))
+        box.add(entry)
+    box.close()
+
+
+@case("url")
+def url(path, r):
+    # As Windows writes an Internet shortcut.
+    with open(path, "w", newline="") as out:
+        out.write(f"[InternetShortcut]\r\nURL=https://{r.choice(WORDS)}.example.org/{r.choice(WORDS)}\r\n"
+                  f"IDList=\r\nHotKey=0\r\nIconIndex={r.randrange(9)}\r\n")
+
+
+@case("ipynb")
+def ipynb(path, r):
+    import nbformat
+    notebook = nbformat.v4.new_notebook()
+    notebook.cells = [nbformat.v4.new_markdown_cell(f"# {words(r, 3)}"),
+                      nbformat.v4.new_code_cell(f"{r.choice(WORDS)} = {r.randrange(99)}\nprint({r.randrange(9)})")]
+    for cell in notebook.cells:
+        cell.pop("id", None)
+    notebook.nbformat_minor = 4
+    nbformat.write(notebook, path)
+
+
+@case("shape")
+def dia_shape(path, r):
+    # A Dia shape, which draws with SVG elements.
+    width, height = r.randrange(2, 9), r.randrange(2, 9)
+    with open(path, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<shape xmlns="http://www.daa.com.au/~james/'
+                  f'dia-shape-ns" xmlns:svg="http://www.w3.org/2000/svg">\n  <name>{r.choice(WORDS)} - '
+                  f'{r.choice(WORDS)}</name>\n  <icon>{r.choice(WORDS)}.png</icon>\n  <connections>\n'
+                  f'    <point x="0" y="0"/>\n    <point x="{width}" y="{height}"/>\n  </connections>\n'
+                  f'  <svg:svg>\n    <svg:rect x="0" y="0" width="{width}" height="{height}"/>\n'
+                  '  </svg:svg>\n</shape>\n')
+
+
+@case("dia")
+def dia_diagram(path, r):
+    # A Dia diagram saved uncompressed.
+    with open(path, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<dia:diagram xmlns:dia="http://www.lysator.liu.se/'
+                  '~alla/dia/">\n  <dia:diagramdata>\n    <dia:attribute name="background">\n'
+                  '      <dia:color val="#ffffff"/>\n    </dia:attribute>\n  </dia:diagramdata>\n'
+                  f'  <dia:layer name="{r.choice(WORDS)}" visible="true" active="true">\n'
+                  f'    <dia:object type="Standard - Box" version="0" id="O{r.randrange(99)}"/>\n'
+                  '  </dia:layer>\n</dia:diagram>\n')
+
+
+@case("abw")
+def abiword(path, r):
+    with open(path, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE abiword PUBLIC "-//ABISOURCE//DTD AWML 1.0 '
+                  'Strict//EN" "http://www.abisource.com/awml.dtd">\n<abiword template="false" xmlns:fo="http:'
+                  '//www.w3.org/1999/XSL/Format" xmlns="http://www.abisource.com/awml.dtd" version="3.0.5" '
+                  f'fileformat="1.1">\n<section><p>{words(r, 9)}</p></section>\n</abiword>\n')
+
+
+@case("gnumeric")
+def gnumeric(path, r):
+    # Saved without compression, as Gnumeric does when asked.
+    cells = "".join(f'<gnm:Cell Row="{i}" Col="0" ValueType="40">{r.randrange(999)}</gnm:Cell>'
+                    for i in range(r.randrange(2, 6)))
+    with open(path, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/'
+                  'v10.dtd" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n  <gnm:Sheets><gnm:Sheet>'
+                  f'<gnm:Name>{r.choice(WORDS)}</gnm:Name><gnm:Cells>{cells}</gnm:Cells></gnm:Sheet>'
+                  '</gnm:Sheets>\n</gnm:Workbook>\n')
+
+
+@case("wpd")
+def wordperfect(path, r):
+    # WordPerfect 6: the prefix (-1, "WPC", the document's offset, product
+    # 1, type 10 for a document, version 2.1), then the text's packet.
+    text = words(r, 12).encode()
+    header = b"\xffWPC" + struct.pack("<I", 0x200) + bytes((1, 10, 2, 1)) + struct.pack("<HH", 0, 0x200)
+    with open(path, "wb") as out:
+        out.write(header.ljust(0x200, b"\0") + text + b"\0")
+
+
+@case("wk1")
+def lotus(path, r):
+    # Lotus 1-2-3 release 2: records of type, length, data; BOF says 0x0406.
+    def record(kind, data):
+        return struct.pack("<HH", kind, len(data)) + data
+    cells = b"".join(record(0x0D, struct.pack("<BHHh", 0xFF, 0, row, r.randrange(999))) for row in range(4))
+    with open(path, "wb") as out:
+        out.write(record(0x00, struct.pack("<H", 0x0406)) + record(0x06, struct.pack("<HHHH", 0, 0, 0, 3))
+                  + cells + record(0x01, b""))
+
+
+def iwork(path, r, first, extra):
+    write_zip(path, [(first, f'<?xml version="1.0"?>\n<document>{words(r, 5)}</document>\n', True, None)]
+              + [(name, data, False, None) for name, data in extra]
+              + [("QuickLook/Thumbnail.jpg", png(r), True, None)])
+
+
+@case("key")
+def keynote(path, r):
+    # Keynote '09: index.apxl first.
+    iwork(path, r, "index.apxl", [("buildVersionHistory.plist", "<plist/>\n")])
+
+
+@case("pages")
+def pages(path, r):
+    # Pages '09: index.xml first.
+    iwork(path, r, "index.xml", [("buildVersionHistory.plist", "<plist/>\n")])
+
+
+@case("numbers")
+def numbers(path, r):
+    # Numbers since 2013: the document's archive first.
+    iwork(path, r, "Index/Document.iwa", [("Metadata/Properties.plist", "<plist/>\n")])
+
+
+def tiff_directory(at, entries):
+    """A little-endian IFD at `at` of (tag, type, count, value) entries."""
+    data = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *entry) for entry in entries)
+    return data + struct.pack("<I", 0)
+
+
+def raw_image(r, header, model):
+    width, height = r.randrange(16, 64), r.randrange(16, 64)
+    ifd = tiff_directory(8, [(0x100, 4, 1, width), (0x101, 4, 1, height), (0x102, 3, 1, 12),
+                             (0x110, 2, 4, int.from_bytes(model[:4].ljust(4, b"\0"), "little"))])
+    pixels = bytes(r.randrange(256) for _ in range(width * height))
+    return header + ifd + pixels
+
+
+@case("orf")
+def olympus(path, r):
+    with open(path, "wb") as out:
+        out.write(raw_image(r, b"IIRO\x08\0\0\0", b"E-M5"))
+
+
+@case("rw2")
+def panasonic(path, r):
+    with open(path, "wb") as out:
+        out.write(raw_image(r, b"IIU\0\x18\0\0\0" + bytes(16), b"DMC"))
+
+
+@case("raf")
+def fuji(path, r):
+    # The RAF header: the magic, format version, camera number, the model
+    # name in 32 bytes, then the offsets of the JPEG preview and the CFA.
+    model = f"X-T{r.randrange(1, 5)}".encode()
+    header = b"FUJIFILMCCD-RAW 0201FF383501" + model.ljust(32, b"\0") + b"0100" + bytes(20)
+    with open(path, "wb") as out:
+        out.write(header + struct.pack(">IIII", 0, 0, 0, 0) + bytes(r.randrange(256) for _ in range(512)))
+
+
+@case("mrw")
+def minolta(path, r):
+    # MRM block holding a PRD block of the sensor's size.
+    prd = b"\0PRD" + struct.pack(">I", 24) + b"21860002" + struct.pack(">HHHH", 48, 64, 48, 64) + bytes(8)
+    with open(path, "wb") as out:
+        out.write(b"\0MRM" + struct.pack(">I", len(prd)) + prd + bytes(r.randrange(256) for _ in range(512)))
+
+
+@case("x3f")
+def sigma(path, r):
+    # FOVb, version 2.3, a unique identifier, then the image's sizes.
+    header = b"FOVb" + struct.pack("<I", 0x00020003) + bytes(r.randrange(256) for _ in range(16))
+    with open(path, "wb") as out:
+        out.write(header + struct.pack("<IIII", 0, 0, 64, 48) + bytes(512))
+
+
+def rom_with(size, places):
+    rom = bytearray(size)
+    for offset, data in places:
+        rom[offset:offset + len(data)] = data
+    return rom
+
+
+@case("gb")
+def game_boy(path, r):
+    # The header at 0x100: entry point, the Nintendo logo the boot ROM
+    # checks, the title, and the header checksum over 0x134-0x14C.
+    logo = bytes.fromhex("CEED6666CC0D000B03730083000C000D0008111F8889000EDCCC6EE6DDDDD999"
+                         "BBBB67636E0EECCCDDDC999FBBB9333E")
+    title = r.choice(WORDS).upper().encode()[:15]
+    rom = rom_with(32768, [(0x100, b"\x00\xc3\x50\x01"), (0x104, logo), (0x134, title)])
+    checksum = 0
+    for byte in rom[0x134:0x14D]:
+        checksum = (checksum - byte - 1) & 0xFF
+    rom[0x14D] = checksum
+    with open(path, "wb") as out:
+        out.write(rom)
+
+
+@case("n64")
+def nintendo64(path, r):
+    # A big-endian (.z64) image: PI settings, clock rate, entry point, name at 0x20.
+    rom = rom_with(1 << 12, [(0, struct.pack(">IIII", 0x80371240, 0xF, 0x80000400, 0x1444)),
+                             (0x20, r.choice(WORDS).upper().encode().ljust(20, b" "))])
+    with open(path, "wb") as out:
+        out.write(rom)
+
+
+@case("gen")
+def genesis(path, r):
+    rom = rom_with(1 << 12, [(0x100, b"SEGA GENESIS    "), (0x120, r.choice(WORDS).upper().encode().ljust(48))])
+    with open(path, "wb") as out:
+        out.write(rom)
+
+
+@case("hlp")
+def winhelp(path, r):
+    # The header: magic, the internal directory's offset, no free block,
+    # the file's size; then the directory's file header and an empty B-tree.
+    directory = struct.pack("<IIB", 1024, 1024 - 9, 4) + b"|\x29" + bytes(1024 - 11)
+    size = 16 + len(directory)
+    with open(path, "wb") as out:
+        out.write(struct.pack("<IIiI", 0x00035F3F, 16, -1, size) + directory)
+
+
+@case("h5")
+def hdf5(path, r):
+    import h5py
+    import numpy
+    with h5py.File(path, "w", track_order=True) as out:
+        out.create_dataset(r.choice(WORDS), data=numpy.array([r.randrange(999) for _ in range(16)]),
+                           track_times=False)
+
+
+def certificate_parts(r):
+    from cryptography import x509
+    from cryptography.hazmat.primitives.asymmetric import ed25519
+    from cryptography.x509.oid import NameOID
+    import datetime
+    key = ed25519.Ed25519PrivateKey.from_private_bytes(bytes(r.randrange(256) for _ in range(32)))
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, f"{r.choice(WORDS)}.example.org")])
+    start = datetime.datetime(2024, 5, 17, 12, 0, 0)
+    return x509, key, name, start
+
+
+@case("cer")
+def certificate(path, r):
+    from cryptography.hazmat.primitives import serialization
+    x509, key, name, start = certificate_parts(r)
+    cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
+            .serial_number(r.randrange(1, 1 << 60)).not_valid_before(start)
+            .not_valid_after(start.replace(year=2034)).sign(key, None))
+    with open(path, "wb") as out:
+        out.write(cert.public_bytes(serialization.Encoding.PEM))
+
+
+@case("crl")
+def revocation_list(path, r):
+    from cryptography.hazmat.primitives import serialization
+    x509, key, name, start = certificate_parts(r)
+    revoked = [x509.RevokedCertificateBuilder().serial_number(r.randrange(1, 1 << 60))
+               .revocation_date(start).build() for _ in range(r.randrange(1, 4))]
+    builder = x509.CertificateRevocationListBuilder().issuer_name(name).last_update(start) \
+        .next_update(start.replace(year=2025))
+    for entry in revoked:
+        builder = builder.add_revoked_certificate(entry)
+    with open(path, "wb") as out:
+        out.write(builder.sign(key, None).public_bytes(serialization.Encoding.PEM))
+
+
+@case("ova")
+def appliance(path, r):
+    # An OVF package: the descriptor first, then its disk, in a ustar tar.
+    name = r.choice(WORDS)
+    descriptor = ('<?xml version="1.0" encoding="UTF-8"?>\n<Envelope xmlns="http://schemas.dmtf.org/ovf/'
+                  f'envelope/1"><References><File ovf:href="{name}.vmdk" ovf:id="file1" xmlns:ovf="http://'
+                  'schemas.dmtf.org/ovf/envelope/1"/></References></Envelope>\n').encode()
+    with tarfile.open(path, "w", format=tarfile.USTAR_FORMAT) as archive:
+        for member, data in ((f"{name}.ovf", descriptor), (f"{name}.vmdk", bytes(512 * r.randrange(1, 4)))):
+            info = tarfile.TarInfo(member)
+            info.size, info.mtime, info.mode = len(data), STAMP_SECONDS, 0o644
+            archive.addfile(info, io.BytesIO(data))
+
+
+@case("mod")
+def tracker_module(path, r):
+    # ProTracker: a title, 31 sample headers, the song length, the order
+    # table, "M.K.", then one pattern of 64 rows by 4 channels.
+    samples = b"".join(words(r, 1).encode()[:22].ljust(22, b"\0") + struct.pack(">HBBHH", 0, 0, 64, 0, 1)
+                       for _ in range(31))
+    order = bytes([0]) + bytes(127)
+    pattern = bytes(r.randrange(256) if i % 4 == 1 else 0 for i in range(1024))
+    with open(path, "wb") as out:
+        out.write(words(r, 2).encode()[:20].ljust(20, b"\0") + samples + bytes((1, 127)) + order
+                  + b"M.K." + pattern)
+
+
+@case("appimage")
+def appimage(path, r):
+    # A type 2 AppImage: an ELF runtime marked "AI\2" in its identification's
+    # padding, followed by the squashfs image of the application.
+    import shutil
+    import subprocess
+    root = path + ".AppDir"
+    os.makedirs(root)
+    with open(os.path.join(root, "AppRun"), "w") as out:
+        out.write(f"#!/bin/sh\necho {words(r, 2)}\n")
+    image = path + ".squashfs"
+    subprocess.run(["mksquashfs", root, image, "-quiet", "-noappend", "-all-root", "-mkfs-time", "0",
+                    "-all-time", "0"], check=True, stdout=subprocess.DEVNULL)
+    with open(shutil.which("true"), "rb") as runtime:
+        elf = bytearray(runtime.read())
+    elf[8:11] = b"AI\x02"
+    with open(path, "wb") as out, open(image, "rb") as squashfs:
+        out.write(elf + squashfs.read())
+    shutil.rmtree(root)
+    os.remove(image)
+
+
 EXTENSIONS = {"jar-tool": "jar", "jar-manifest": "jar", "jar-plain": "jar", "apk": "apk", "ods": "ods",
               "odt-zipfile": "odt", "kra": "kra", "stw": "stw", "sxw": "sxw", "epub-zipfile": "epub",
               "docx-zipfile": "docx", "xlsx": "xlsx", "pptx-zipfile": "pptx", "ppsx": "ppsx", "kwd": "kwd",
               "ksp": "ksp", "kpr": "kpr", "sqlite-sqlite3": "sqlite3", "sqlite-sqlite": "sqlite",
               "sqlite-db": "db", "torrent": "torrent", "ttf": "ttf", "otf": "otf", "woff": "woff",
-              "woff2": "woff2", "ttf-subset": "ttf", "pyc": "pyc"}
+              "woff2": "woff2", "ttf-subset": "ttf", "pyc": "pyc", "mbox": "mbox", "url": "url",
+              "ipynb": "ipynb", "shape": "shape", "dia": "dia", "abw": "abw", "gnumeric": "gnumeric",
+              "wpd": "wpd", "wk1": "wk1", "key": "key", "pages": "pages", "numbers": "numbers",
+              "orf": "orf", "rw2": "rw2", "raf": "raf", "mrw": "mrw", "x3f": "x3f", "gb": "gb",
+              "n64": "n64", "gen": "gen", "hlp": "hlp", "h5": "h5", "cer": "cer", "crl": "crl",
+              "ova": "ova", "mod": "mod", "appimage": "appimage"}
 
 for name, make in CASES.items():
     for i in range(COUNT):
