@@ -20,11 +20,10 @@ constexpr int kHint = 40;
 constexpr int kTextSignature = 50;
 
 // Content libmagic calls plain text takes a text type from the database's
-// rules of this priority (SVG after a comment, at 45)...
-constexpr int kTextFormat = 45;
-// ... or from a rule of this priority that tests the file's first bytes,
-// this many of them at least ("From " opens an mbox; "%" and "//" open
-// too much to tell anything).
+// rules that weigh more than a hint (SVG after a comment, Perl's "use
+// strict"), bare markup aside, or from a rule of this priority that tests
+// the file's first bytes, this many of them at least ("From " opens an
+// mbox; "%" and "//" open too much to tell anything).
 constexpr int kTextOpening = 20;
 constexpr size_t kTextOpeningBytes = 5;
 

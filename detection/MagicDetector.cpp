@@ -45,7 +45,8 @@ void MagicDetector::Warm()
 	close(fd);
 }
 
-status_t MagicDetector::Detect(int fd, std::string* type, DetectionFailure* failure)
+status_t MagicDetector::Detect(int fd, std::string* type, DetectionFailure* failure,
+	const Rule** decidedBy)
 {
 	if (fCookie == nullptr) {
 		*failure = {"cannot type", strerror(fOpenError)};
@@ -62,7 +63,8 @@ status_t MagicDetector::Detect(int fd, std::string* type, DetectionFailure* fail
 		return B_BAD_TYPE;
 	}
 	ContentWindow content(fd);
-	*type = detection::ContentType(detected, fd, &content, &ArchiveEvidence::Default());
+	*type = detection::ContentType(detected, fd, &content, &ArchiveEvidence::Default(),
+		decidedBy);
 	return B_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 typedef struct magic_set* magic_t;
+struct Rule;
 
 // What could not be done and why, in mimeset's words.
 struct DetectionFailure {
@@ -37,7 +38,9 @@ public:
 	// B_OK with the type of the content of `fd`, "" when the content names
 	// no format; an error with `failure` filled in otherwise. `fd` is a
 	// regular file, read from its start; its offset is left as it was.
-	status_t Detect(int fd, std::string* type, DetectionFailure* failure);
+	// Where `decidedBy` is given, it names the policy's row that gave the type.
+	status_t Detect(int fd, std::string* type, DetectionFailure* failure,
+		const Rule** decidedBy = nullptr);
 
 private:
 	bool _Describe(int fd, std::string* type);

@@ -8,6 +8,7 @@
 #include "TypeRelations.h"
 
 #include <Message.h>
+#include <MimeType.h>
 
 #include <algorithm>
 #include <cstring>
@@ -86,8 +87,20 @@ static std::vector<std::string> extensions_of(const Question& question)
 	return extensions;
 }
 
+// Whether the database lists the extension for the type, or, where the
+// name people use is one it gives another format alone, for any type.
+static bool known_extension(const std::vector<std::string>& extensions, const char* extension)
+{
+	if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
+		return true;
+	BMessage types;
+	const char* type;
+	return BMimeType::GetTypesForExtension(extension, &types) == B_OK
+		&& types.FindString("types", &type) == B_OK;
+}
+
 // The table's row for the type, where the database's list begins with the
-// name it replaces and holds the one it prefers.
+// name it replaces and knows the one it prefers.
 static const PreferredExtension* usual_row(const Question& question)
 {
 	const std::vector<std::string> extensions = extensions_of(question);
@@ -96,7 +109,7 @@ static const PreferredExtension* usual_row(const Question& question)
 	const std::string canonical = Canonical(question.type);
 	for (const PreferredExtension& row : PreferredExtensions()) {
 		if (canonical == row.type && extensions.front() == row.listed
-			&& std::find(extensions.begin(), extensions.end(), row.preferred) != extensions.end())
+			&& known_extension(extensions, row.preferred))
 			return &row;
 	}
 	return nullptr;
@@ -221,17 +234,34 @@ bool ListsTheType(const Question& question)
 		[&](const NameMatch& match) { return Canonical(match.type) == question.type; });
 }
 
-// The name says a container or compressor, and the content is a format
-// built on it that it declares: its ZIP's `mimetype` or main part, the
-// tar in its stream, its streams' kinds. Nothing else makes mimeset name
-// a type under a container.
-bool NamesAContainerOfIt(const Question& question)
+// Whether the content declares `detected` against `supertype`, a type it
+// lies under: for a container or compressor, mimeset names a type under one
+// only on the container's own word (its ZIP's `mimetype` or main part, the
+// tar in its stream, its streams' kinds); for others, the database's own
+// rules for the subtype see it and test more than the supertype's (EPS's
+// EPSF header, OpenType's "OTTO"). A generic type's name serves all its
+// kinds: feeds, layouts and drawings are saved as .xml.
+static bool declares(const std::string& detected, const std::string& supertype,
+	ContentWindow* content)
+{
+	if (ContainerOf(supertype) != nullptr || CompressorOf(supertype) != nullptr)
+		return true;
+	if (IsGeneric(supertype) || content->Failed())
+		return false;
+	const FreedesktopMagic& magic = FreedesktopMagic::Default();
+	for (const FreedesktopMagic::Match& match : magic.Identify(content))
+		if (Canonical(match.type) == detected)
+			return match.priority >= kHint && !match.word && magic.SaysMoreThan(match, supertype);
+	return false;
+}
+
+bool NamesADeclaredSupertype(const Question& question)
 {
 	return std::any_of(question.nameTypes.begin(), question.nameTypes.end(),
 		[&](const NameMatch& match) {
 			const std::string type = Canonical(match.type);
-			return (ContainerOf(type) != nullptr || CompressorOf(type) != nullptr)
-				&& IsSubclass(question.type, type);
+			return !IsUniversal(type) && IsSubclass(question.type, type)
+				&& declares(question.type, type, question.content);
 		});
 }
 
@@ -245,8 +275,8 @@ bool HasUnknownExtension(const Question& question)
 		&& question.name.size() > question.extension.size();
 }
 
-// The name says a family the detected type belongs to: PostScript for
-// EPS, XML for SVG, TrueType for OpenType.
+// The name says a family the detected type belongs to, whose subtype the
+// content does not declare: C for C++, MPEG-4 video for an iPod ringtone.
 bool NamesASupertype(const Question& question)
 {
 	return std::any_of(question.nameTypes.begin(), question.nameTypes.end(),

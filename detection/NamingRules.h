@@ -37,7 +37,7 @@ Rule::Answer Renamed(Question& question);
 bool EndsInPreferredExtension(const Question& question);
 bool NamedByGlobs(const Question& question);
 bool ListsTheType(const Question& question);
-bool NamesAContainerOfIt(const Question& question);
+bool NamesADeclaredSupertype(const Question& question);
 bool HasUnknownExtension(const Question& question);
 bool NamesASupertype(const Question& question);
 bool ContentFitsName(const Question& question);

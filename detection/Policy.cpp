@@ -55,12 +55,13 @@ bool PlainTextKeepsName(const std::string& name, const std::string& extension,
 	return naming::TextBearsItsName(question);
 }
 
-std::string PreferredExtensionOf(const std::string& type, const BMessage& extensions)
+std::string PreferredExtensionOf(const std::string& type, const BMessage& extensions,
+	const Rule** decidedBy)
 {
 	Question question;
 	question.type = type;
 	question.extensions = &extensions;
-	return Decide(Stage::kExtension, question);
+	return Decide(Stage::kExtension, question, decidedBy);
 }
 
 std::string NameFor(const std::string& name, const std::string& extension,

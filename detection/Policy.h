@@ -35,7 +35,8 @@ bool PlainTextKeepsName(const std::string& name, const std::string& extension,
 
 // The extension a file of `type` gets, of the "extensions" strings of
 // `extensions` in the database's order; "" when there are none.
-std::string PreferredExtensionOf(const std::string& type, const BMessage& extensions);
+std::string PreferredExtensionOf(const std::string& type, const BMessage& extensions,
+	const Rule** decidedBy = nullptr);
 
 // The name a file that bears `name` gets once its content is typed
 // `detected` (canonical), whose extension is `preferred`: `name` itself

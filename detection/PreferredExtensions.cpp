@@ -21,6 +21,10 @@ const std::vector<PreferredExtension>& PreferredExtensions()
 		// Most units are services; the database lists its kinds
 		// alphabetically, .automount first.
 		{"text/x-systemd-unit", "automount", "service"},
+		// Sun raster images are .ras wherever they are written (Sun's tools,
+		// ImageMagick, netpbm, GIMP); the database gives .ras only to CMU's
+		// raster format, which it has no rules for, and Sun's .sun alone.
+		{"image/x-sun-raster", "sun", "ras"},
 	};
 	return kTable;
 }

@@ -11,7 +11,7 @@ namespace detection {
 struct PreferredExtension {
 	const char* type;      // canonical
 	const char* listed;    // what the database lists first
-	const char* preferred; // the one used instead, listed for the type too
+	const char* preferred; // the one used instead, known to the database
 };
 
 // The whole table, for the test that holds it to shared-mime-info's database.

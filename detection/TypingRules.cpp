@@ -100,15 +100,22 @@ static Said what_libmagic_said(const std::string& type)
 	return type == kOctetStream || !known ? Said::kData : Said::kFamily;
 }
 
+// Markup whose database magic is a bare XML declaration or an HTML tag:
+// found in templates, PHP and Markdown alike, so no format of its own.
+static bool is_generic_markup(const std::string& type)
+{
+	return type == "application/xml" || type == "text/html";
+}
+
 // Text takes a text type of some weight, or one whose rule opens the file
 // with a few bytes ("From " of an mbox); a binary type only where the
 // match tests a few bytes, more than a chance pair of letters would.
 static bool names_text(const Match& match, const std::string& candidate)
 {
-	if (match.word)
+	if (match.word || is_generic_markup(candidate))
 		return false;
 	if (IsTextual(candidate))
-		return match.priority >= kTextFormat || (match.opening
+		return match.priority >= kHint || (match.opening
 			&& match.priority >= kTextOpening && match.tested >= kTextOpeningBytes);
 	return match.priority >= kBinaryFormat && match.tested >= kTextAsBinaryBytes;
 }
@@ -203,6 +210,32 @@ Answer DatabaseSubtype(Question& question)
 		const std::string candidate = Canonical(match.type);
 		if (!match.word && match.priority >= kHint && IsSubclass(candidate, question.type)
 			&& magic.SaysMoreThan(match, question.type))
+			return found(candidate);
+	}
+	return Answer::Nothing();
+}
+
+// Text libmagic names from its words, where the database's rules see a
+// signature of another text type instead ("<?php" in what libmagic calls
+// C++).
+bool IsTextGuess(const Question& question)
+{
+	return !detection::SaysNothingSpecific(question.type) && IsTextual(question.type);
+}
+
+Answer TextSignature(Question& question)
+{
+	const std::vector<Match> matches = FreedesktopMagic::Default().Identify(question.content);
+	int typePriority = -1;
+	for (const Match& match : matches)
+		if (Canonical(match.type) == question.type)
+			typePriority = std::max(typePriority, match.priority);
+	for (const Match& match : matches) {
+		const std::string candidate = Canonical(match.type);
+		if (match.priority <= typePriority || match.priority < kTextSignature)
+			break;
+		if (!match.word && IsTextual(candidate) && !is_generic_markup(candidate)
+			&& candidate != question.type && !IsSubclass(question.type, candidate))
 			return found(candidate);
 	}
 	return Answer::Nothing();

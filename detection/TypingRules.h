@@ -33,6 +33,8 @@ bool IsMpegAudio(const Question& question);
 Rule::Answer MpegLayer(Question& question);
 bool HasSubtypes(const Question& question);
 Rule::Answer DatabaseSubtype(Question& question);
+bool IsTextGuess(const Question& question);
+Rule::Answer TextSignature(Question& question);
 
 // The specified algorithm: the type detected.
 Rule::Answer DetectedType(Question& question);

@@ -128,8 +128,8 @@ TEST_F(FamilyTest, PostScriptAndEps)
 		{"PostScript", PostScriptBytes(), "page.txt", "page.ps", ps},
 		// libmagic's description tells EPS apart.
 		{"EPS", EpsBytes(), "figure.eps", "figure.eps", eps},
-		// A .ps names the family EPS belongs to: the content confirms it.
-		{"EPS", EpsBytes(), "figure.ps", "figure.ps", eps},
+		// The EPSF header declares EPS: the name of the family gives way.
+		{"EPS", EpsBytes(), "figure.ps", "figure.eps", eps},
 		{"EPS", EpsBytes(), "figure.png", "figure.eps", eps},
 		{"EPS", EpsBytes(), "figure", "figure.eps", eps},
 	});
@@ -208,7 +208,7 @@ TEST_F(FamilyTest, XmlDocuments)
 		{"XML", XmlBytes(), "note.txt", "note.txt", xml},
 		{"XML", XmlBytes(), "note.png", "note.xml", xml},
 		{"SVG", SvgBytes(), "logo.svg", "logo.svg", svg},
-		// A .xml names the family SVG belongs to.
+		// XML's name serves all its kinds, SVG too.
 		{"SVG", SvgBytes(), "logo.xml", "logo.xml", svg},
 		{"SVG", SvgBytes(), "logo.txt", "logo.svg", svg},
 		{"SVG", SvgBytes(), "logo", "logo.svg", svg},
@@ -255,10 +255,11 @@ TEST_F(FamilyTest, Fonts)
 		{"TrueType", ttf, "sans.ttf", "sans.ttf", "font/ttf"},
 		{"TrueType", ttf, "sans.woff", "sans.ttf", "font/ttf"},
 		{"TrueType", ttf, "sans", "sans.ttf", "font/ttf"},
-		// The database has OpenType under TrueType: either name is confirmed.
+		// The database has OpenType under TrueType: a name of OpenType stays
+		// for TrueType, and "OTTO" declares OpenType against a .ttf.
 		{"TrueType", ttf, "sans.otf", "sans.otf", "font/ttf"},
 		{"OpenType", otf, "sans.otf", "sans.otf", "font/otf"},
-		{"OpenType", otf, "sans.ttf", "sans.ttf", "font/otf"},
+		{"OpenType", otf, "sans.ttf", "sans.otf", "font/otf"},
 		{"OpenType", otf, "sans.woff", "sans.otf", "font/otf"},
 		{"OpenType", otf, "sans", "sans.otf", "font/otf"},
 		// One type for both forms of Type 1, the ASCII one's extension first;
