@@ -3,7 +3,9 @@
 # each format (ImageMagick, netpbm, Ghostscript, groff, sox, ffmpeg, pandoc,
 # the compressors, tar, 7-Zip, zip, ar, dpkg-deb, msgfmt, diff, a C
 # compiler) or by made-files.py (Python's zipfile, tarfile, sqlite3,
-# py_compile, and fontTools), text written from the templates below, and
+# py_compile, mailbox, fontTools, nbformat, h5py, cryptography and
+# mksquashfs, or the formats' headers as they lie), text written from the
+# templates below, and
 # shared libraries copied from the machine. COUNT files a case (a row of the
 # table), each with drawings of its own from a seeded generator: the same
 # seed gives the same files.
@@ -24,6 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 1 ] || die "usage: made-corpus.sh OUTDIR [SEED]"
 bench_packages imagemagick ghostscript groff-base sox ffmpeg pandoc bzip2 xz-utils zstd lz4 lzip \
 	lzop 7zip zip build-essential gettext netpbm python3 python3-fonttools python3-brotli \
+	python3-nbformat python3-h5py python3-cryptography squashfs-tools \
 	fonts-dejavu-core fonts-urw-base35 fonts-font-awesome sound-theme-freedesktop
 # Debian's python3, which has fontTools, before one of a user's own.
 python=/usr/bin/python3
@@ -71,7 +74,7 @@ xbm-netpbm xbm sigtext image y sh
 svg-declared svg sigtext vector y sh
 svg-comment svg sigtext vector y sh
 svg-bare svg sigtext vector y sh
-ps-netpbm ps sigtext postscript y sh
+eps-netpbm eps sigtext postscript y sh
 ps-groff ps sigtext postscript y sh
 eps-gs eps sigtext postscript y sh
 pdf-gs pdf format pdf y sh
@@ -179,6 +182,33 @@ desktop desktop sigtext desktop y sh
 service service sigtext unit y sh
 timer timer sigtext unit y sh
 socket socket sigtext unit y sh
+mbox mbox sigtext mail y py
+url url sigtext shortcut y py
+ipynb ipynb sigtext notebook y py
+shape shape sigtext dia y py
+dia dia sigtext dia y py
+abw abw sigtext abiword y py
+gnumeric gnumeric sigtext gnumeric n py
+wpd wpd format wordperfect y py
+wk1 wk1 format lotus y py
+key key format iwork y py
+pages pages format iwork y py
+numbers numbers format iwork n py
+orf orf format raw y py
+rw2 rw2 format raw y py
+raf raf format raw y py
+mrw mrw format raw y py
+x3f x3f format raw y py
+gb gb format rom y py
+n64 n64 format rom y py
+gen gen format rom y py
+hlp hlp format winhelp y py
+h5 h5 format hdf y py
+cer cer sigtext certificate y py
+crl crl sigtext certificate y py
+ova ova format ovf y py
+mod mod format tracker y py
+appimage appimage format appimage n py
 c-source c text c y sh
 h-header h text c y sh
 cpp-source cpp text cpp y sh
@@ -404,7 +434,8 @@ Say what is done.
 Stop after \fIcount\fR files.
 EOF
 }
-make_ps_netpbm() { picture; pnmtops -nocenter base.ppm >"$1" 2>/dev/null; }
+# pnmtops writes PostScript with an EPSF header: EPS.
+make_eps_netpbm() { picture; pnmtops -nocenter base.ppm >"$1" 2>/dev/null; }
 make_ps_groff() { manual_page | groff -man -Tps >"$1"; }
 ghostscript()
 {

@@ -726,7 +726,10 @@ def winhelp(path, r):
 def hdf5(path, r):
     import h5py
     import numpy
-    with h5py.File(path, "w", track_order=True) as out:
+    # No object keeps a time, the file's root group included.
+    properties = h5py.h5p.create(h5py.h5p.FILE_CREATE)
+    properties.set_obj_track_times(False)
+    with h5py.File(h5py.h5f.create(path.encode(), h5py.h5f.ACC_TRUNC, fcpl=properties)) as out:
         out.create_dataset(r.choice(WORDS), data=numpy.array([r.randrange(999) for _ in range(16)]),
                            track_times=False)
 
@@ -805,8 +808,8 @@ def appimage(path, r):
     with open(os.path.join(root, "AppRun"), "w") as out:
         out.write(f"#!/bin/sh\necho {words(r, 2)}\n")
     image = path + ".squashfs"
-    subprocess.run(["mksquashfs", root, image, "-quiet", "-noappend", "-all-root", "-mkfs-time", "0",
-                    "-all-time", "0"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["mksquashfs", root, image, "-quiet", "-noappend", "-all-root"], check=True,
+                   stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH=str(STAMP_SECONDS)))
     with open(shutil.which("true"), "rb") as runtime:
         elf = bytearray(runtime.read())
     elf[8:11] = b"AI\x02"
