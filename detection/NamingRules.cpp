@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fnmatch.h>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 
@@ -32,16 +33,17 @@ bool Always(const Question&)
 // the nearest types above it that have some: never the universal roots, nor
 // a type the detected one lies under too, whose rules cannot tell the two
 // apart (a .docx that is a spreadsheet matches ZIP's rules as well).
+// Where they match, `priority` (if given) becomes the priority they match at.
 static Verdict test_with_ancestors(const std::string& type, const std::string& detected,
-	ContentWindow* content, int depth = 0)
+	ContentWindow* content, int* priority = nullptr, int depth = 0)
 {
-	Verdict verdict = FreedesktopMagic::Default().Test(type, content, kHint);
+	Verdict verdict = FreedesktopMagic::Default().Test(type, content, kHint, priority);
 	if (verdict != Verdict::kNoRules || depth > 8)
 		return verdict;
 	for (const std::string& parent : Parents(type)) {
 		if (IsUniversal(parent) || IsUnder(detected, parent))
 			continue;
-		Verdict above = test_with_ancestors(parent, detected, content, depth + 1);
+		Verdict above = test_with_ancestors(parent, detected, content, priority, depth + 1);
 		if (above == Verdict::kMatches)
 			return above;
 		if (above == Verdict::kContradicts)
@@ -302,20 +304,48 @@ static bool same_media(const std::string& a, const std::string& b)
 	return a.substr(0, a.find('/')) == b.substr(0, b.find('/'));
 }
 
-// The database's own rules for a type the name says match the content, or
-// the name says a format of the same media that the database cannot test
-// (a Sun raster image named .ras, which the database gives only to CMU's
-// raster format, without rules).
+// The best match of the database's rules for `type`, if any matches.
+static std::optional<FreedesktopMagic::Match> match_of(const std::string& type,
+	ContentWindow* content)
+{
+	for (const FreedesktopMagic::Match& match : FreedesktopMagic::Default().Identify(content))
+		if (Canonical(match.type) == type)
+			return match;
+	return std::nullopt;
+}
+
+// Whether rules that match for the name's type at `priority` stand against
+// the detected type's own match: at a priority as high, or where the
+// detected type's rules test nothing more (Pages and Numbers both test for
+// Index/Document.iwa). An SVG drawing with a <title> matches HTML's rules
+// of 40, and its own root of 80.
+static bool stands_against(int priority, const std::string& type,
+	const std::optional<FreedesktopMagic::Match>& detected)
+{
+	return !detected || priority >= detected->priority
+		|| !FreedesktopMagic::Default().SaysMoreThan(*detected, type);
+}
+
+// The database's own rules for a type the name says match the content, and
+// stand against the detected type's; or the name says a format of the same
+// media that the database cannot test (a Sun raster image named .ras, which
+// the database gives only to CMU's raster format, without rules).
 bool ContentFitsName(const Question& question)
 {
 	if (question.content->Failed())
 		return false;
+	const std::optional<FreedesktopMagic::Match> detected = match_of(question.type,
+		question.content);
 	return std::any_of(question.nameTypes.begin(), question.nameTypes.end(),
 		[&](const NameMatch& match) {
 			const std::string type = Canonical(match.type);
-			Verdict verdict = test_with_ancestors(type, question.type, question.content);
-			return verdict == Verdict::kMatches || (verdict == Verdict::kNoRules
-				&& is_media_kind(type) && same_media(type, question.type));
+			int priority = -1;
+			Verdict verdict = test_with_ancestors(type, question.type, question.content,
+				&priority);
+			if (verdict == Verdict::kMatches)
+				return stands_against(priority, type, detected);
+			return verdict == Verdict::kNoRules && is_media_kind(type)
+				&& same_media(type, question.type);
 		});
 }
 

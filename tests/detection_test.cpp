@@ -1,12 +1,14 @@
 // The detection policy's pieces alone: the reader of the database's magic
-// and root elements, and the table of preferred extensions against
-// shared-mime-info's database (the tests' own, TestFiles.h). The rules as a
-// whole are tested on real files in families_test.cpp.
+// and root elements, the shape of the table of rules, and the table of
+// preferred extensions against shared-mime-info's database (the tests' own,
+// TestFiles.h). The rules as a whole are tested on real files in
+// rules_test.cpp (one case a line of rule-cases.txt) and families_test.cpp.
 #include "TestFiles.h"
 
 #include <ContentWindow.h>
 #include <FreedesktopMagic.h>
 #include <Policy.h>
+#include <PolicyRules.h>
 #include <PreferredExtensions.h>
 #include <TypeRelations.h>
 
@@ -17,7 +19,9 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 using namespace testing_files;
@@ -62,6 +66,10 @@ protected:
 			+ Section("60:application/x-host16", {Line("", 0, "\x12\x34", "~2")})
 			+ Section("55:application/x-future", {Line("", 0, "FUTR", "!unknown")})
 			+ Section("50:image/x-replaced", {Line("", 0, "OLD!")})
+			+ Section("45:application/x-tie-short", {Line("", 0, "TIE")})
+			+ Section("45:application/x-tie-long", {Line("", 0, "TIE"), Line("1", 3, "BREAK")})
+			+ Section("45:text/x-keyword", {Line("", 0, "class")})
+			+ Section("45:text/x-ranged-word", {Line("", 0, "model", "+4")})
 			+ Section("50:image/x-removed", {Line("", 0, "GONE")}));
 		WriteFile(fScratch / "system/XMLnamespaces",
 			"http://example.org/ns doc application/x-example+xml\n");
@@ -69,27 +77,34 @@ protected:
 			fScratch / "user", fScratch / "system"});
 	}
 
+	// The matches of the content, best first.
+	std::vector<FreedesktopMagic::Match> Matches(const std::string& content)
+	{
+		std::string path = fScratch / "content";
+		WriteFile(path, content);
+		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		ContentWindow window(fd);
+		std::vector<FreedesktopMagic::Match> matches = fMagic->Identify(&window);
+		close(fd);
+		return matches;
+	}
+
 	// The types whose rules match the content, best first.
 	std::vector<std::string> Identify(const std::string& content)
 	{
-		std::string path = fScratch / "content";
-		WriteFile(path, content);
-		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-		ContentWindow window(fd);
 		std::vector<std::string> types;
-		for (const FreedesktopMagic::Match& match : fMagic->Identify(&window))
+		for (const FreedesktopMagic::Match& match : Matches(content))
 			types.push_back(match.type);
-		close(fd);
 		return types;
 	}
 
-	Verdict Test(const char* type, const std::string& content)
+	Verdict Test(const char* type, const std::string& content, int* priority = nullptr)
 	{
 		std::string path = fScratch / "content";
 		WriteFile(path, content);
 		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 		ContentWindow window(fd);
-		Verdict verdict = fMagic->Test(type, &window);
+		Verdict verdict = fMagic->Test(type, &window, 0, priority);
 		close(fd);
 		return verdict;
 	}
@@ -119,14 +134,47 @@ TEST_F(MagicFiles, ReadsTheFormatAsDocumented)
 			"<?xml version=\"1.0\"?>\n<!-- first a comment -->\n<doc xmlns=\"http://example.org/ns\"/>",
 			{"application/x-example+xml"}},
 		{"the same name in no namespace", "<doc/>", {}},
+		{"a child's test counts only under its line", "TIExBREAK", {"application/x-tie-short"}},
 		{"nothing", "", {}},
 	};
 	for (const auto& row : cases)
 		EXPECT_EQ(Identify(row.content), row.types) << row.what;
 }
 
+// As the database's own sniffing: the highest priority first, then the
+// match that tests the most bytes, along its longest path.
+TEST_F(MagicFiles, RanksByPriorityThenByTheLongestMatch)
+{
+	std::vector<FreedesktopMagic::Match> matches = Matches("TIEBREAK");
+	ASSERT_EQ(matches.size(), 2u);
+	EXPECT_EQ(matches[0].type, "application/x-tie-long");
+	EXPECT_EQ(matches[0].tested, 8u);
+	EXPECT_EQ(matches[1].type, "application/x-tie-short");
+	EXPECT_EQ(matches[1].tested, 3u);
+}
+
+// A lone lower-case word at the start is a keyword, not a signature; the
+// same word anywhere in a range opens nothing.
+TEST_F(MagicFiles, TellsAKeywordAtTheStartFromOtherMatches)
+{
+	const struct { const char* content; bool opening; bool word; } cases[] = {
+		{"class Point:", true, true},
+		{"TIE", true, false},
+		{"..model", false, false},
+	};
+	for (const auto& row : cases) {
+		std::vector<FreedesktopMagic::Match> matches = Matches(row.content);
+		ASSERT_EQ(matches.size(), 1u) << row.content;
+		EXPECT_EQ(matches[0].opening, row.opening) << row.content;
+		EXPECT_EQ(matches[0].word, row.word) << row.content;
+	}
+}
+
 TEST_F(MagicFiles, TellsWhetherContentContradictsAType)
 {
+	int priority = 0;
+	EXPECT_EQ(Test("application/x-nested", "NEST....go", &priority), Verdict::kMatches);
+	EXPECT_EQ(priority, 80);
 	EXPECT_EQ(Test("application/x-ranged", "....abc"), Verdict::kMatches);
 	EXPECT_EQ(Test("application/x-ranged", "....xyz"), Verdict::kContradicts);
 	EXPECT_EQ(Test("application/x-example+xml", "<doc xmlns=\"http://example.org/ns\"/>"),
@@ -159,6 +207,26 @@ TEST(DatabaseMagic, ASubtypeSaysMoreOnlyWhereItTestsMore)
 		}
 	}
 	EXPECT_TRUE(vorbis && ogg);
+}
+
+// The table reads as the specified algorithm with the rules inserted: each
+// stage ends in the specified step, which always answers, and each rule's
+// number is given once.
+TEST(PolicyRules, EachStageEndsInTheSpecifiedStepAndNumbersAreOnce)
+{
+	std::map<Rule::Stage, const Rule*> last;
+	std::set<std::string> numbers;
+	for (const Rule& rule : detection::Rules()) {
+		last[rule.stage] = &rule;
+		if (rule.number[0] != '\0')
+			EXPECT_TRUE(numbers.insert(rule.number).second) << rule.number;
+	}
+	EXPECT_EQ(last.size(), 5u);
+	Question question;
+	for (const auto& [stage, rule] : last) {
+		EXPECT_STREQ(rule->number, "") << rule->name;
+		EXPECT_TRUE(rule->trigger(question)) << rule->name;
+	}
 }
 
 // Each row names a type whose first extension in shared-mime-info's database

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	int fd = content_file(data, size);
 	for (const char* magicType : {"application/zip", "video/x-matroska", "video/x-ms-asf",
-		"audio/mpeg", "application/gzip", "text/plain", "text/html",
-		"application/octet-stream"}) {
+		"audio/mpeg", "application/gzip", "text/plain", "text/html", "application/octet-stream",
+		"image/tiff", "text/x-c++", "application/x-unknown-to-the-database"}) {
 		ContentWindow content(fd);
 		std::string type = detection::ContentType(magicType, fd, &content,
 			&ArchiveEvidence::Default());
