@@ -11,6 +11,8 @@ namespace testing_files {
 
 static std::string Content(const std::string& fixture)
 {
+	if (fixture[0] == '/')
+		return ReadFile(fixture);
 	if (fixture.find('/') != std::string::npos)
 		return ReadFile(TEST_FIXTURE_DIR "/" + fixture);
 	static const std::map<std::string, std::string (*)()> kWritten = {
@@ -48,10 +50,15 @@ std::vector<CorrectionCase> ReadCorrectionCases(const std::string& leaf)
 			continue;
 		std::string where = leaf + ":" + std::to_string(number);
 		std::vector<std::string> fields = Fields(line);
-		if (fields.size() != 4)
-			throw std::runtime_error(where + ": not four fields");
-		cases.push_back({where, Content(fields[0]), fields[1], fields[2],
-			fields[3] == "-" ? "" : fields[3]});
+		if (fields.size() == 4)
+			fields.insert(fields.begin() + 2, "");
+		if (fields.size() != 5)
+			throw std::runtime_error(where + ": not four or five fields");
+		if (!fields[2].empty() && fields[2] != "add" && fields[2] != "correct"
+			&& fields[2] != "remove")
+			throw std::runtime_error(where + ": no style '" + fields[2] + "'");
+		cases.push_back({where, Content(fields[0]), fields[1], fields[2], fields[3],
+			fields[4] == "-" ? "" : fields[4]});
 	}
 	return cases;
 }

@@ -2,7 +2,7 @@
 // and root elements, the shape of the table of rules, and the table of
 // preferred extensions against shared-mime-info's database (the tests' own,
 // TestFiles.h). The rules as a whole are tested on real files in
-// rules_test.cpp (one case a line of rule-cases.txt) and families_test.cpp.
+// rules_test.cpp (one case a line of cases/rules.txt) and families_test.cpp.
 #include "TestFiles.h"
 
 #include <ContentWindow.h>

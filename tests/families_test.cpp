@@ -340,7 +340,7 @@ TEST_F(UserDatabaseTest, ItsGlobOrderAndItsTypesAreFollowed)
 }  // namespace
 
 // Rule 1c: a type the content contradicts does not name text. The other
-// rules' cases are lines of rule-cases.txt (rules_test.cpp); this one needs
+// rules' cases are lines of cases/rules.txt (rules_test.cpp); this one needs
 // a type on the file before.
 TEST_F(FamilyTest, RuleOneAStaleTypeNamesNoText)
 {
