@@ -15,19 +15,19 @@ bool Always(const Question& question);
 // Reverting. Rule 1: a type the content contradicts names no text.
 bool MayBeStale(const Question& question);
 Rule::Answer StaleType(Question& question);
-// The specified algorithm: the old type.
+// The plain correction: the old type.
 Rule::Answer OldType(Question& question);
 
 // The extension. Rule 6: the one people use.
 bool ListsALegacyNameFirst(const Question& question);
 Rule::Answer UsualExtension(Question& question);
-// The specified algorithm: the first listed.
+// The plain correction: the first listed.
 Rule::Answer FirstExtension(Question& question);
 
 // Replacing. Rule 2: a whole-name glob is replaced whole.
 bool EndsInWholeNameGlob(const Question& question);
 Rule::Answer WholeNameGlob(Question& question);
-// The specified algorithm: the extension by the extension rule.
+// The plain correction: the extension by the extension rule.
 Rule::Answer RuleExtension(Question& question);
 
 // Naming: the name the file is to bear, its present one where it stays.

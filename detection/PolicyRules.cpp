@@ -10,8 +10,8 @@ namespace t = typing;
 namespace n = naming;
 
 // Numbered as docs/design-notes.md numbers them; the rows of a stage in the
-// order they are asked. A row without a number is the specified algorithm's
-// own step, which ends its stage.
+// order they are asked. A row without a number is the plain correction's
+// own step, what the engine does where no rule speaks; it ends its stage.
 static constexpr Rule kRules[] = {
 	// mimeset types the content, from libmagic's answer.
 	{"1a", "Empty content names no format", Stage::kTyping, t::IsEmpty, t::NoType},

@@ -2,8 +2,8 @@
 // each row with the number and name that docs/design-notes.md gives it, the
 // stage of a correction it belongs to, its trigger and its function. A
 // stage's answer is the first final word of its rows in the table's order;
-// each stage ends in a row that always answers: what the specified
-// algorithm does.
+// each stage ends in a row that always answers: what the plain correction
+// does where no rule speaks.
 #pragma once
 
 #include "Question.h"
@@ -34,7 +34,7 @@ struct Rule {
 		static Answer GoOn() { return {Kind::kGoOn, ""}; }
 	};
 
-	const char* number;  // "" for the specified algorithm's own step
+	const char* number;  // "" for the plain correction's own step
 	const char* name;
 	Stage stage;
 	bool (*trigger)(const Question&);

@@ -36,7 +36,7 @@ Rule::Answer DatabaseSubtype(Question& question);
 bool IsTextGuess(const Question& question);
 Rule::Answer TextSignature(Question& question);
 
-// The specified algorithm: the type detected.
+// The plain correction: the type detected.
 Rule::Answer DetectedType(Question& question);
 
 }  // namespace detection::typing

@@ -209,10 +209,10 @@ TEST(DatabaseMagic, ASubtypeSaysMoreOnlyWhereItTestsMore)
 	EXPECT_TRUE(vorbis && ogg);
 }
 
-// The table reads as the specified algorithm with the rules inserted: each
-// stage ends in the specified step, which always answers, and each rule's
+// The table reads as the plain correction with the rules inserted: each
+// stage ends in the plain step, which always answers, and each rule's
 // number is given once.
-TEST(PolicyRules, EachStageEndsInTheSpecifiedStepAndNumbersAreOnce)
+TEST(PolicyRules, EachStageEndsInThePlainStepAndNumbersAreOnce)
 {
 	std::map<Rule::Stage, const Rule*> last;
 	std::set<std::string> numbers;

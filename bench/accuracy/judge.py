@@ -280,9 +280,9 @@ def rule_shares(fixes):
     tally = defaultdict(int)
     for copy, f in fixes:
         decided = {n for n in rules.get(f"{copy}:{f['corpus']}-{f['number']}", []) if n != "-"}
-        for number in decided or {"as specified"}:
+        for number in decided or {"the plain step"}:
             tally[number] += 1
-    order = sorted(tally, key=lambda n: (n == "as specified", n))
+    order = sorted(tally, key=lambda n: (n == "the plain step", n))
     return ", ".join(f"{n} {tally[n]} ({100.0 * tally[n] / len(fixes):.1f}%)" for n in order)
 
 

@@ -7,7 +7,7 @@
 // tab and the leaf name the file bears. For each it prints the label, then
 // the numbers of the rows (PolicyRules.cpp) that gave the type, the
 // extension and the name, and "2h" where a whole-name glob was replaced,
-// tab-separated; "-" where the specified algorithm's own step answered or
+// tab-separated; "-" where the plain correction's own step answered or
 // the step was not reached.
 #include "ExtensionRule.h"
 
