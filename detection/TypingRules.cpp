@@ -140,16 +140,23 @@ static bool refines_family(const Match& match, const std::string& candidate,
 	return IsSubclass(candidate, type) || match.priority > typePriority;
 }
 
+// The highest priority at which `matches` see `type`, -1 where none does.
+static int priority_of(const std::vector<Match>& matches, const std::string& type)
+{
+	int priority = -1;
+	for (const Match& match : matches)
+		if (Canonical(match.type) == type)
+			priority = std::max(priority, match.priority);
+	return priority;
+}
+
 // The database's own rules decide, as its sniffing does: the best match
 // that weighs enough, highest priority first, then the longest.
 Answer DatabaseMagic(Question& question)
 {
 	const std::vector<Match> matches = FreedesktopMagic::Default().Identify(question.content);
 	const Said said = what_libmagic_said(question.type);
-	int typePriority = -1;
-	for (const Match& match : matches)
-		if (Canonical(match.type) == question.type)
-			typePriority = std::max(typePriority, match.priority);
+	const int typePriority = priority_of(matches, question.type);
 	for (const Match& match : matches) {
 		const std::string candidate = Canonical(match.type);
 		if (candidate == question.type || !IsKnown(candidate))
@@ -226,10 +233,7 @@ bool IsTextGuess(const Question& question)
 Answer TextSignature(Question& question)
 {
 	const std::vector<Match> matches = FreedesktopMagic::Default().Identify(question.content);
-	int typePriority = -1;
-	for (const Match& match : matches)
-		if (Canonical(match.type) == question.type)
-			typePriority = std::max(typePriority, match.priority);
+	const int typePriority = priority_of(matches, question.type);
 	for (const Match& match : matches) {
 		const std::string candidate = Canonical(match.type);
 		if (match.priority <= typePriority || match.priority < kTextSignature)
