@@ -22,7 +22,7 @@ STACK_KIB=65536
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-bench_setup memory "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset
+bench_setup memory "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset
 
 # A job's directory: COUNT files of the corpus in subdirectories 0, 1, ...
 make_job()
@@ -49,7 +49,7 @@ run_job()
 		ulimit -s "$STACK_KIB"
 		set -- */*
 		PATH="$build/lib/tailwright:$PATH" measure sh -c 'echo $$ >"$0"; exec "$@"' "$root/pid" \
-			"$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$@" >"$root/job"
+			"$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" "$@" >"$root/job"
 	) &
 	job=$!
 	own=0

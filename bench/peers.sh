@@ -3,7 +3,7 @@
 # on a corpus of N files of every kind (make-corpus.sh) and on one of N
 # source and plain text files, where detection dominates, it times
 #
-#   job       addon-host Tailwright FILE...: one job, as the file manager runs it
+#   job       addon-host libtailwright-addon.so FILE...: one job, as the file manager runs it
 #   cli       Tailwright style:add FILE, one process per file, from a shell loop
 #   loop      a shell loop over file --extension and mv -n
 #   exiftool  exiftool renaming the directory's files to their types' extensions
@@ -26,7 +26,7 @@ CLI_TARGET=0.8
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-bench_setup peers "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
+bench_setup peers "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector
 n=${2:-600}
 rounds=${3:-5}
@@ -49,7 +49,7 @@ rm -rf "$root/pool"
 timed()
 {
 	case $1 in
-		job) measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$PWD"/* ;;
+		job) measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" "$PWD"/* ;;
 		cli) measure sh -c "$command_line_loop" sh "$build/bin/Tailwright" ;;
 		loop) measure sh -c "$file_loop" ;;
 		exiftool) measure exiftool -q -q '-FileName<%f.$FileTypeExtension' . ;;

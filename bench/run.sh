@@ -3,7 +3,7 @@
 #
 # For N = 1,000 and 10,000 real files it runs, on identical fresh copies of one
 # corpus, (1) the engine as the file manager runs it, one job over all files:
-# addon-host Tailwright FILE..., and (2) the floor: one process that for each
+# addon-host libtailwright-addon.so FILE..., and (2) the floor: one process that for each
 # file renames it, runs a minimal libmagic detector through system(), reads
 # the attribute and renames it back. It prints files per second and peak
 # memory of both, whether the targets are met, and what one file costs in its
@@ -19,7 +19,7 @@ MEMORY_GROWTH=1.1
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-bench_setup bench "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
+bench_setup bench "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector
 seed=${2:-1}
 engine_path="$build/lib/tailwright:$PATH"
@@ -67,7 +67,7 @@ for n in $SIZES; do
 	ls "$root/corpus-$n" >"$root/names"
 
 	set -- "$root/engine-$n"/*
-	engine=$(PATH=$engine_path measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$@")
+	engine=$(PATH=$engine_path measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" "$@")
 	set -- "$root/floor-$n"/*
 	floor=$(PATH=$floor_path measure "$build/bench/floor" "$@")
 

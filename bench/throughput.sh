@@ -5,7 +5,7 @@
 # copy of the corpus, from inside it, one after the other (the floor right
 # after the engine), timed by /usr/bin/time:
 #
-#   (a) addon-host Tailwright FILE...: all files in one job
+#   (a) addon-host libtailwright-addon.so FILE...: all files in one job
 #   (b) Tailwright style:add FILE: one process per file, from a shell loop
 #   (c) a shell loop over file --extension and mv -n
 #   (d) exiftool renaming the files of the directory to their types'
@@ -29,7 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 n=${2:-10000}
 case $n in ''|*[!0-9]*|0) die "N must be a positive number" ;; esac
-bench_setup throughput "${1:-build}" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset bench/floor \
+bench_setup throughput "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset bench/floor \
 	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing
 bench_packages file libimage-exiftool-perl
 tab=$(printf '\t')
@@ -55,7 +55,7 @@ ls "$root/corpus" >"$root/names"
 
 fresh_copy
 record a "$(cd "$root/run" && PATH="$build/lib/tailwright:$PATH" \
-	measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" *)"
+	measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" *)"
 # The floor right after the engine, so that a machine busy for a while
 # weighs on their ratio as little as it can.
 fresh_copy
@@ -80,7 +80,7 @@ awk -F '\t' -v cap="$CATEGORY_SAMPLE" 'seen[$2]++ < cap { print $2 "\t" $1 }' "$
 echo
 sort "$root/results" | awk -v n="$n" '
 	BEGIN {
-		label["a"] = "(a) addon-host Tailwright FILE..., one job"
+		label["a"] = "(a) addon-host libtailwright-addon.so FILE..., one job"
 		label["b"] = "(b) Tailwright style:add FILE, a process each"
 		label["c"] = "(c) shell loop: file --extension, mv -n"
 		label["d"] = "(d) exiftool -ext * -FileName<%f.$FileTypeExtension"
@@ -119,7 +119,7 @@ awk -v n="$n" '
 	{ seconds[$1] = $2 }
 	function row(name, value) { printf "  %-62s %7.3f\n", name, value; return value }
 	END {
-		print "  the engine: system(\"exec mimeset PATH\") starts mimeset itself, no shell"
+		print "  the engine starts mimeset with an argument vector, no shell"
 		sum = row("mimeset on a typed file: started, file opened, attribute read", part["typed"])
 		sum += row("service round trip: mimeset on an untyped byte, beyond that", part["tiny"] - part["typed"])
 		sum += row("detection in the service, the type written", part["mimeset"] - part["tiny"])

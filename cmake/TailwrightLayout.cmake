@@ -14,23 +14,17 @@ set(TW_PROGRAMS_DIR bin)
 set(TW_PRIVATE_DIR lib/tailwright)
 set(TW_PROGRAMS Tailwright tailwright-undo)
 set(TW_HELPERS mimeset-alone addon-host tailwright-detector)
-set(TW_LIBRARIES tailwright-platform tailwright-display tailwright-notifier)
+set(TW_LIBRARIES tailwright-platform tailwright-display tailwright-notifier tailwright-addon)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PROGRAMS_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PRIVATE_DIR})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
-# The helpers' directory as the platform library finds it from its own
-# (kernel/System.cpp); "." when they share one.
-file(RELATIVE_PATH TW_HELPERS_FROM_LIBRARY /${TW_PRIVATE_DIR} /${TW_PRIVATE_DIR})
-if(TW_HELPERS_FROM_LIBRARY STREQUAL "")
-	set(TW_HELPERS_FROM_LIBRARY .)
-endif()
-# The programs' directory as the platform library finds it from its own
-# (support/LibraryBeside.cpp).
-file(RELATIVE_PATH TW_PROGRAMS_FROM_LIBRARY /${TW_PRIVATE_DIR} /${TW_PROGRAMS_DIR})
+# The installation's root as the platform finds it from the helpers'
+# directory (support/InstallDirectory.cpp).
+file(RELATIVE_PATH TW_ROOT_FROM_PRIVATE_DIR /${TW_PRIVATE_DIR} /)
 # Programs anywhere one level below the tree (bin/, tests/, bench/) find the
-# libraries; helpers beside them override this with $ORIGIN.
+# libraries; helpers and the libraries beside them override this with $ORIGIN.
 file(RELATIVE_PATH libraries_from_programs /${TW_PROGRAMS_DIR} /${TW_PRIVATE_DIR})
 set(CMAKE_INSTALL_RPATH "$ORIGIN/${libraries_from_programs}")
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
@@ -62,6 +56,7 @@ function(tw_install_layout)
 	endforeach()
 	foreach(library IN LISTS TW_LIBRARIES)
 		if(TARGET ${library})
+			set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
 			install(TARGETS ${library} LIBRARY DESTINATION ${TW_PRIVATE_DIR})
 		endif()
 	endforeach()

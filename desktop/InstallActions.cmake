@@ -3,8 +3,10 @@
 # --prefix ...): a launcher need not find them on PATH. The Thunar and Caja
 # plugins (plugins/) find them from their own place.
 set(TW_BINDIR "${CMAKE_INSTALL_PREFIX}/${TW_PROGRAMS_DIR}")
-# addon-host is one of the platform's helpers, off everybody's PATH.
+# addon-host is one of the platform's helpers, off everybody's PATH; the
+# add-on it loads lies beside it.
 set(TW_HELPERDIR "${CMAKE_INSTALL_PREFIX}/${TW_PRIVATE_DIR}")
+set(TW_ADDON "${TW_HELPERDIR}/${TW_ADDON_NAME}")
 set(share "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share")
 # Source, and where it goes under share/.
 set(entries

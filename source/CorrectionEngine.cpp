@@ -5,7 +5,6 @@
 #include "HeldFile.h"
 #include "PlainWords.h"
 #include "RenameBack.h"
-#include "ShellWord.h"
 #include "StatusReport.h"
 #include "TypeAttribute.h"
 
@@ -15,24 +14,29 @@
 #include <Message.h>
 #include <MimeType.h>
 #include <Path.h>
+#include <PlatformCommand.h>
+#include <ProgramRun.h>
+
+#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 const char* const kTempName = ".Tailwright-TempFile";
 static const char* const kNoType = "application/octet-stream";
 
-// mimeset on the file's path, through the shell, waited for. The file then
-// bears the temporary name, which has no extension. "exec" makes the shell
-// become mimeset instead of forking it and waiting: the same command and
-// result, one process less per file.
+// mimeset on the file's path, waited for; its result is not examined. The
+// file then bears the temporary name, which has no extension. The path is
+// mimeset's one argument as it is, with no shell to read it: a name from
+// outside never becomes a command line.
 static void RunMimeset(const BPath& path)
 {
-	BString command(path.Path());
-	makeShellSafe(&command);
-	command.Prepend("exec mimeset ");
-	system(command.String());
+	std::string mimeset;
+	if (find_platform_command("mimeset", &mimeset) != B_OK)
+		return;
+	const char* const argv[] = {"mimeset", path.Path(), nullptr};
+	int waitStatus;
+	run_program(mimeset.c_str(), argv, environ, &waitStatus);
 }
 
 // No type was found: the old one goes back on the file and serves instead.

@@ -2,11 +2,11 @@
 
 #include <DataIO.h>
 #include <DetachedHelper.h>
-#include <LibraryBeside.h>
+#include <InstallDirectory.h>
 #include <Message.h>
 #include <NotificationDrivers.h>
 
-// Installed with the user's commands, in the bin/ beside the platform's lib/.
+// Installed with the commands people run, in bin/.
 static const char* const kHelper = "tailwright-undo";
 static const char* const kNotifyOption = "--notify";
 
@@ -20,6 +20,6 @@ void NoticeOnDesktop(const JobReport& report)
 		return;
 	// Nothing of it is reported: the job is done, and said so on standard
 	// output as it always has.
-	start_detached_helper({program_beside_platform(kHelper), kNotifyOption}, flattened.Buffer(),
-		flattened.BufferLength());
+	start_detached_helper({installed_path(InstallDirectory::kPrograms, kHelper), kNotifyOption},
+		flattened.Buffer(), flattened.BufferLength());
 }

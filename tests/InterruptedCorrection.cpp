@@ -14,7 +14,7 @@ namespace testing_files {
 
 InterruptedCorrection::InterruptedCorrection()
 {
-	CopyPrograms(fPrefix.Path(), {"Tailwright", "addon-host"});
+	CopyPrograms(fPrefix.Path(), {TEST_ADDON_NAME, "addon-host"});
 	std::filesystem::create_directories(fPrefix / "detector");
 	mkfifo((fPrefix / "never").c_str(), 0600);
 	WriteFile(fPrefix / "detector/mimeset", "#!/bin/sh\n: > \"" + fPrefix / "started"
@@ -27,7 +27,7 @@ bool InterruptedCorrection::Run(const std::string& path,
 {
 	unlink((fPrefix / "started").c_str());
 	std::vector<std::string> argv = {fPrefix / TEST_PRIVATE_DIR "/addon-host",
-		fPrefix / "bin/Tailwright", path};
+		fPrefix / TEST_PRIVATE_DIR "/" TEST_ADDON_NAME, path};
 	std::vector<std::string> changes = {"PATH=" + fPrefix / "detector" + ":/usr/bin:/bin",
 		"XDG_CONFIG_HOME=" + fPrefix.Path(), "DISPLAY"};
 	changes.insert(changes.end(), environment.begin(), environment.end());

@@ -60,9 +60,9 @@ struct ProgramRun {
 };
 
 // The named programs of the build as they are installed under `prefix`: the
-// program in `prefix`/bin, helpers (addon-host, mimeset and with it
-// mimeset-alone) and the platform
-// library, the only other part of it, in `prefix`/lib/tailwright.
+// program in `prefix`/bin; helpers (addon-host, mimeset and with it
+// mimeset-alone), the add-on and the platform library, the only other part
+// of it, in `prefix`/lib/tailwright.
 void CopyPrograms(const std::string& prefix, const std::vector<std::string>& programs);
 
 // Why another user cannot reach `path`: the first directory on the way that

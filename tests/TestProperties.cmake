@@ -1,15 +1,11 @@
 # Read by ctest once the tests of every executable are known (see
 # tests/CMakeLists.txt): gives each test of the list named `tests` the
 # environment of every test, TW_TEST_ENVIRONMENT and
-# TW_TEST_ENVIRONMENT_MODIFICATION, the labels `labels`, "loads-program" too
-# to those whose names match `loading`, and "fault-hooks" to those whose
-# names match `faults`.
-function(tw_test_properties tests labels loading faults)
+# TW_TEST_ENVIRONMENT_MODIFICATION, the labels `labels`, and "fault-hooks"
+# to those whose names match `faults`.
+function(tw_test_properties tests labels faults)
 	foreach(test IN LISTS ${tests})
 		set(all ${labels})
-		if(NOT loading STREQUAL "" AND test MATCHES "${loading}")
-			list(APPEND all loads-program)
-		endif()
 		if(NOT faults STREQUAL "" AND test MATCHES "${faults}")
 			list(APPEND all fault-hooks)
 		endif()

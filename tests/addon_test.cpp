@@ -1,4 +1,4 @@
-// The add-on path end to end: addon-host loads the real program and calls
+// The add-on path end to end: addon-host loads the real add-on and calls
 // its process_refs on a selection, as a file manager does; and the
 // installed copy does the same from wherever it was installed.
 #include "TestFiles.h"
@@ -22,12 +22,12 @@ const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 
 class AddonTest : public ::testing::Test {
 protected:
-	ProgramRun AddonHost(const std::string& bin, const std::string& helpers,
-		std::vector<std::string> files, std::vector<std::string> before = {})
+	ProgramRun AddonHost(const std::string& helpers, std::vector<std::string> files,
+		std::vector<std::string> before = {})
 	{
 		std::vector<std::string> argv = before;
 		argv.push_back(helpers + "/addon-host");
-		argv.push_back(bin + "/Tailwright");
+		argv.push_back(helpers + "/" TEST_ADDON_NAME);
 		argv.insert(argv.end(), files.begin(), files.end());
 		return RunProgram(argv, {"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path()});
 	}
@@ -52,12 +52,12 @@ TEST_F(AddonTest, AFileThatCannotBeOpenedEndsTheJob)
 		WriteFile(fFiles / leaf, PngBytes());
 	chmod((fFiles / "b.jpg").c_str(), 0444);
 	// Root opens anything: be somebody who can't.
-	Unprivileged nobody({"Tailwright", "addon-host", "mimeset"});
+	Unprivileged nobody({TEST_ADDON_NAME, "addon-host", "mimeset"});
 	if (!nobody.unavailable.empty())
 		GTEST_SKIP() << nobody.unavailable;
 	chmod(fFiles.Path().c_str(), 0777);
 	chmod((fFiles / "a.jpg").c_str(), 0666);
-	ProgramRun run = AddonHost(nobody.bin, nobody.helpers,
+	ProgramRun run = AddonHost(nobody.helpers,
 		{fFiles / "a.jpg", fFiles / "b.jpg", fFiles / "c.jpg"}, nobody.before);
 	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)B_PERMISSION_DENIED \n");
 	EXPECT_EQ(run.err, "");
@@ -82,7 +82,7 @@ TEST_F(AddonTest, TakesTheStyleFromTheSettingsFile)
 		unlink((fSettings / "Quenlow.Tailwright").c_str());
 		if (row.saved)
 			SaveStyle(row.style);
-		ProgramRun run = AddonHost(TEST_BIN_DIR, TEST_HELPER_DIR, {directory / "photo.jpeg"});
+		ProgramRun run = AddonHost(TEST_HELPER_DIR, {directory / "photo.jpeg"});
 		SCOPED_TRACE(row.style);
 		EXPECT_EQ(run.out, row.printed);
 		EXPECT_EQ(run.err, "");
@@ -141,7 +141,7 @@ TEST_F(AddonTest, TheFolderActionCorrectsEveryFileBelowTheFolderAsOneJob)
 	MakeFolderTree(fFiles);
 	ScratchDirectory state;
 	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside",
-		TEST_BIN_DIR "/Tailwright", fFiles / "trip"},
+		TEST_HELPER_DIR "/" TEST_ADDON_NAME, fFiles / "trip"},
 		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_STATE_HOME=" + state.Path()});
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(run.exitStatus, 0);
@@ -158,8 +158,9 @@ TEST_F(AddonTest, TheFolderActionLeavesOutWhatIsNoFolder)
 {
 	MakeFolderTree(fFiles);
 	WriteFile(fFiles / "photo.jpeg", JpegBytes());
-	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside", TEST_BIN_DIR "/Tailwright",
-		fFiles / "trip/elsewhere", fFiles / "photo.jpeg", fFiles / "missing", fFiles / "trip"},
+	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside",
+		TEST_HELPER_DIR "/" TEST_ADDON_NAME, fFiles / "trip/elsewhere", fFiles / "photo.jpeg",
+		fFiles / "missing", fFiles / "trip"},
 		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path()});
 	EXPECT_EQ(run.err, "addon-host: cannot look inside " + fFiles / "trip/elsewhere"
 		+ ": it is a symbolic link\n"
@@ -177,7 +178,7 @@ TEST_F(AddonTest, AFolderThatCannotBeReadIsNamedAndTheRestIsCorrected)
 	MakeFolderTree(fFiles);
 	// The listing of the first folder below the top one fails.
 	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", "--inside",
-		TEST_BIN_DIR "/Tailwright", fFiles / "trip"},
+		TEST_HELPER_DIR "/" TEST_ADDON_NAME, fFiles / "trip"},
 		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path(), "TAILWRIGHT_FAULTS=fdopendir=EACCES:1"});
 	EXPECT_EQ(run.err, "addon-host: cannot look inside " + fFiles / "trip/day 1"
 		+ ": permission denied\n");
@@ -192,7 +193,7 @@ TEST_F(AddonTest, ASelectionWithAFolderEndsAtTheFolderAsBefore)
 	MakeFolderTree(fFiles);
 	WriteFile(fFiles / "photo.jpeg", JpegBytes());
 	WriteFile(fFiles / "scan", PdfBytes());
-	ProgramRun run = AddonHost(TEST_BIN_DIR, TEST_HELPER_DIR,
+	ProgramRun run = AddonHost(TEST_HELPER_DIR,
 		{fFiles / "photo.jpeg", fFiles / "trip", fFiles / "scan"});
 	EXPECT_EQ(run.out, kNoType + "file.SetTo(&ref)");
 	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"outside", "photo.jpg", "scan", "trip"}));
@@ -209,7 +210,8 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 	const std::string helpers = prefix / TEST_PRIVATE_DIR;
 	for (const std::string installed : {"bin/Tailwright", "bin/tailwright",
 			TEST_PRIVATE_DIR "/mimeset", TEST_PRIVATE_DIR "/tailwright-detector",
-			TEST_PRIVATE_DIR "/addon-host", "bin/tailwright-undo",
+			TEST_PRIVATE_DIR "/addon-host", TEST_PRIVATE_DIR "/" TEST_ADDON_NAME,
+			"bin/tailwright-undo",
 			TEST_PRIVATE_DIR "/libtailwright-platform.so", "share/applications/tailwright.desktop",
 			"share/icons/hicolor/32x32/apps/tailwright.png",
 			"share/icons/hicolor/scalable/apps/tailwright.svg",
@@ -236,7 +238,7 @@ TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 		{"DISPLAY", "PATH=/usr/bin:/bin"});
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(run.err, "");
-	run = RunProgram({helpers + "/addon-host", prefix / "bin/Tailwright", files / "invoice"},
+	run = RunProgram({helpers + "/addon-host", helpers + "/" TEST_ADDON_NAME, files / "invoice"},
 		{"DISPLAY", "PATH=/usr/bin:/bin"});
 	EXPECT_EQ(run.out, kNoType);
 	EXPECT_EQ(files.Names(), (std::vector<std::string>{"holiday.png", "invoice.pdf"}));

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -187,6 +190,39 @@ TEST_F(CommandLineTest, OpenedFilesAreCorrectedWithTheSavedStyle)
 		expected.push_back("photo" + std::to_string(i));
 	std::sort(expected.begin(), expected.end());
 	EXPECT_EQ(fFiles.Names(), expected);
+}
+
+// The engine starts mimeset itself, with no shell between, whatever the
+// path holds: every program that strace sees started is ours. (The leak
+// checker of a sanitized tree cannot run under ptrace.)
+TEST_F(CommandLineTest, StartsMimesetWithoutAShell)
+{
+	const std::string directory = fFiles / "it's \"$HOME\" `id` -n";
+	std::filesystem::create_directory(directory);
+	WriteFile(directory + "/holiday.jpg", PngBytes());
+	const char* asan = getenv("ASAN_OPTIONS");
+	ProgramRun run = RunProgram({"strace", "-f", "-qq", "-e", "trace=execve", "-o",
+		fSettings / "trace", TEST_BIN_DIR "/Tailwright", "style:add", directory + "/holiday.jpg"},
+		{"DISPLAY", "XDG_CONFIG_HOME=" + fSettings.Path(), "XDG_RUNTIME_DIR=" + fSettings.Path(),
+			std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"});
+	ASSERT_EQ(run.exitStatus, 0) << run.err;
+	EXPECT_EQ(run.out, kNoType);
+	std::set<std::string> started;
+	std::istringstream trace(ReadFile(fSettings / "trace"));
+	for (std::string line; std::getline(trace, line);) {
+		size_t quote = line.find("execve(\"");
+		if (quote != std::string::npos && line.ends_with("= 0")) {
+			std::string program = line.substr(quote + 8);
+			started.insert(std::filesystem::path(program.substr(0, program.find('"')))
+				.filename());
+		}
+	}
+	const std::set<std::string> ours = {"Tailwright", "mimeset", "mimeset-alone",
+		"tailwright-detector"};
+	EXPECT_TRUE(started.contains("mimeset")) << ReadFile(fSettings / "trace");
+	for (const std::string& program : started)
+		EXPECT_TRUE(ours.contains(program)) << program << " was started";
+	EXPECT_TRUE(Exists(directory + "/holiday.png"));
 }
 
 // FLTK, X11 and their libraries take longer to load than a correction: only

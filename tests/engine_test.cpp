@@ -1,19 +1,23 @@
 // The correction engine on real files with real attributes and the real
-// mimeset: the extension rule, shell quoting, the status report, and each
-// way a correction can end.
+// mimeset: the extension rule, how mimeset is started, the status report,
+// and each way a correction can end.
 #include "CorrectionCases.h"
 #include "InProcessCorrection.h"
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
+#include "CorrectionEngine.h"
 #include "ExtensionRule.h"
 #include "JobObserver.h"
-#include "ShellWord.h"
 #include "StatusReport.h"
 
 #include <Node.h>
 #include <SystemCalls.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -50,26 +54,39 @@ TEST(ExtensionRule, SplitsNamesAsTheTableSays)
 	}
 }
 
-TEST(MakeShellSafe, TheShellSeesExactlyTheOriginalBytes)
+// mimeset is started by the engine's own process, with the file's path as
+// its one argument, byte for byte: a stand-in found first on PATH writes
+// down its parent and its arguments. The path's directory holds the bytes a
+// shell would read as syntax.
+TEST(EngineStart, MimesetGetsThePathAsItsOneArgumentFromTheEngine)
 {
-	const char* const paths[] = {
-		"/tmp/plain name",
-		"/tmp/a\"quote\"",
-		"/tmp/$HOME and ${PATH}",
-		"/tmp/`id` and $(id)",
-		"/tmp/back\\slash\\",
-		"/tmp/\\\"$`",
-		"/tmp/'single' quotes",
-		"/tmp/new\nline",
-		"/tmp/invalid \xff\xfe utf-8",
-		"/tmp/*?[glob]~",
-		"",
+	const char* const directories[] = {
+		"plain name",
+		"a\"quote\" and 'single'",
+		"$HOME ${PATH} $(id)",
+		"`id` back`quote",
+		"back\\slash\\",
+		"new\nline",
+		"-n",
+		"--help",
+		"*?[glob]~ ;|&<>",
+		"invalid \xff\xfe utf-8",
 	};
-	for (const char* path : paths) {
-		BString word(path);
-		makeShellSafe(&word);
-		std::string seen = RunShell(std::string("printf '%s' ") + word.String());
-		EXPECT_EQ(seen, path) << "quoted as " << word.String();
+	ScratchDirectory standIn;
+	ScratchDirectory files;
+	WriteFile(standIn / "mimeset", "#!/bin/sh\n{ printf '%s\\n' \"$PPID\"; printf '%s\\0' \"$@\"; }"
+		" >'" + standIn / "started" + "'\n");
+	chmod((standIn / "mimeset").c_str(), 0755);
+	const char* path = getenv("PATH");
+	ScopedVariable standInFirst("PATH", (standIn.Path() + ":" + std::filesystem::canonical(
+		TEST_HELPER_DIR).string() + ":" + (path != nullptr ? path : "")).c_str());
+	for (const char* directory : directories) {
+		SCOPED_TRACE(directory);
+		std::filesystem::create_directory(files / directory);
+		WriteFile(files / directory + "/holiday.jpg", PngBytes());
+		CorrectInProcess(files / directory + "/holiday.jpg", "image/png");
+		EXPECT_EQ(ReadFile(standIn / "started"), std::to_string(getpid()) + "\n" + files
+			/ directory + "/" + kTempName + std::string(1, '\0'));
 	}
 }
 

@@ -172,7 +172,7 @@ TEST_F(KilledCorrection, TheNextCorrectionPutsTheFileBack)
 	EXPECT_EQ(RawAttribute(fFiles / kTempName, "Tailwright:OldName"), std::string("holiday.jpg") + '\0');
 
 	WriteFile(fFiles / "invoice", PdfBytes());
-	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", TEST_BIN_DIR "/Tailwright",
+	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME,
 		fFiles / "invoice"}, {"XDG_CONFIG_HOME=" + fSettings.Path()});
 	EXPECT_EQ(run.out, kNoType + "Recovered \"holiday.jpg\" from an interrupted correction.\n");
 	EXPECT_EQ(fFiles.Names(), (std::vector<std::string>{"holiday.jpg", "invoice.pdf"}));

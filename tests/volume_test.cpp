@@ -179,12 +179,11 @@ TEST_P(VolumeTest, TheProgramsCorrectFilesAsAnywhere)
 		std::filesystem::remove(*fVolume / row.after);
 	}
 
-	std::vector<std::string> job = {"addon-host", "Tailwright"};
+	std::vector<std::string> job = {"addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 	for (const char* leaf : {"a.jpg", "b.jpg", "c.jpg"}) {
 		WriteFile(*fVolume / leaf, PngBytes());
 		job.push_back(*fVolume / leaf);
 	}
-	job[1] = TEST_BIN_DIR "/Tailwright";
 	ProgramRun run = Run(job);
 	EXPECT_EQ(run.out, kNoType + kNoType + kNoType);
 	EXPECT_EQ(Names(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
@@ -199,8 +198,8 @@ TEST_P(VolumeTest, TwoJobsAtOnceFinishEveryFile)
 	if (GetParam() == TestVolume::kFat)
 		GTEST_SKIP() << "fusefat 0.1a at times reads a file as zeros while another job"
 			" renames files in its directory";
-	std::vector<std::string> jobs[2] = {{"addon-host", TEST_BIN_DIR "/Tailwright"},
-		{"addon-host", TEST_BIN_DIR "/Tailwright"}};
+	std::vector<std::string> jobs[2] = {{"addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME},
+		{"addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME}};
 	std::vector<std::string> expected;
 	for (int i = 0; i < 20; i++) {
 		std::string stem = "photo" + std::to_string(i);
@@ -289,7 +288,7 @@ TEST_P(VolumeTest, AnInterruptedCorrectionSurvivesAPowerCut)
 	ASSERT_EQ(Names(), left);
 
 	WriteFile(*fVolume / "invoice", PdfBytes());
-	ProgramRun run = Run({"addon-host", TEST_BIN_DIR "/Tailwright", *fVolume / "invoice"});
+	ProgramRun run = Run({"addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME, *fVolume / "invoice"});
 	EXPECT_EQ(run.out, kNoType + "Recovered \"holiday.jpg\" from an interrupted correction.\n") << run.err;
 	EXPECT_EQ(Names(), (std::vector<std::string>{"holiday.jpg", "invoice.pdf"}));
 	EXPECT_EQ(ReadFile(*fVolume / "holiday.jpg"), PngBytes());

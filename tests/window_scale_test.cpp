@@ -158,7 +158,6 @@ TEST_F(ScaleTest, TheAboutAlertIsTwiceAsLarge)
 		<< alerts[0].height << " then " << alerts[1].height;
 }
 
-// addon-host loads the program (the name tells the test plan so).
 TEST_F(ScaleTest, AddonAskMenuIsTwiceAsLargeAtThePointer)
 {
 	SaveStyle(3);
@@ -168,7 +167,7 @@ TEST_F(ScaleTest, AddonAskMenuIsTwiceAsLargeAtThePointer)
 		SetDpi(96 * scale);
 		WriteFile(fFiles / "holiday.jpg", PngBytes());
 		ASSERT_EQ(run({"xdotool", "mousemove", "600", "500"}), 0);
-		auto host = Start({TEST_HELPER_DIR "/addon-host", kProgram, fFiles / "holiday.jpg"});
+		auto host = Start({TEST_HELPER_DIR "/addon-host", kAddon, fFiles / "holiday.jpg"});
 		WindowId popup = wait_for_popup();
 		ASSERT_NE(popup, kNoWindow);
 		menus[scale - 1] = geometry(popup);

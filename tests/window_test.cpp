@@ -182,7 +182,7 @@ TEST_P(AddonAskTest, TheAddonAsksAtThePointer)
 	SaveStyle(3);
 	WriteFile(fFiles / "holiday.jpg", PngBytes());
 	ASSERT_EQ(run({"xdotool", "mousemove", "600", "500"}), 0);
-	auto host = Start({TEST_HELPER_DIR "/addon-host", kProgram, fFiles / "holiday.jpg"});
+	auto host = Start({TEST_HELPER_DIR "/addon-host", kAddon, fFiles / "holiday.jpg"});
 	WindowId popup = wait_for_popup();
 	ASSERT_NE(popup, kNoWindow);
 	Geometry menu = geometry(popup);

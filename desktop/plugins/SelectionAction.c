@@ -80,13 +80,13 @@ static char* beside_plugin(const char* relative)
 	return path;
 }
 
-static GPtrArray* addon_host_argv(const SelectionAction* action, char* host, char* program)
+static GPtrArray* addon_host_argv(const SelectionAction* action, char* host, char* addon)
 {
 	GPtrArray* argv = g_ptr_array_new();
 	g_ptr_array_add(argv, host);
 	if (is_inside(action))
 		g_ptr_array_add(argv, (char*)"--inside");
-	g_ptr_array_add(argv, program);
+	g_ptr_array_add(argv, addon);
 	for (guint i = 0; i < action->paths->len; i++)
 		g_ptr_array_add(argv, g_ptr_array_index(action->paths, i));
 	g_ptr_array_add(argv, NULL);
@@ -96,13 +96,13 @@ static GPtrArray* addon_host_argv(const SelectionAction* action, char* host, cha
 void selection_action_run(const SelectionAction* action)
 {
 	char* host = beside_plugin(TW_HELPERS_FROM_PLUGIN "/addon-host");
-	char* program = beside_plugin(TW_PROGRAMS_FROM_PLUGIN "/Tailwright");
-	if (host == NULL || program == NULL) {
+	char* addon = beside_plugin(TW_ADDON_FROM_PLUGIN);
+	if (host == NULL || addon == NULL) {
 		g_warning("Tailwright: cannot tell where the plugin was installed");
 	} else {
 		/* No shell: the paths are arguments, whatever they hold. GLib
 		 * reaps the process when it ends. */
-		GPtrArray* argv = addon_host_argv(action, host, program);
+		GPtrArray* argv = addon_host_argv(action, host, addon);
 		GError* error = NULL;
 		GSubprocess* job = g_subprocess_newv((const char* const*)argv->pdata,
 			G_SUBPROCESS_FLAGS_NONE, &error);
@@ -114,5 +114,5 @@ void selection_action_run(const SelectionAction* action)
 		g_ptr_array_unref(argv);
 	}
 	g_free(host);
-	g_free(program);
+	g_free(addon);
 }

@@ -3,7 +3,7 @@
  * them) gets "Correct extensions", one of folders only gets "Correct
  * extensions of the files inside" (addon-host --inside); a mixed one, or one
  * with an item that is no local file, gets neither. Both run addon-host on
- * the installed program, found from the plugin's own place: the layout
+ * the installed add-on, found from the plugin's own place: the layout
  * under the prefix is fixed, the prefix is not.
  *
  * Threading: the file manager's main thread, as its menu providers run. */

@@ -3,7 +3,7 @@
 
 #include "NotificationDrivers.h"
 
-#include <LibraryBeside.h>
+#include <InstallDirectory.h>
 
 #include <dlfcn.h>
 
@@ -18,7 +18,7 @@ static bool has_session_bus()
 
 static const NotificationDrivers* load_notification_drivers()
 {
-	const std::string path = library_beside_platform(NOTIFICATION_LIBRARY_NAME);
+	const std::string path = installed_path(InstallDirectory::kHelpers, NOTIFICATION_LIBRARY_NAME);
 	// Never closed: libdbus keeps state of its own until the process ends.
 	void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	void* entry = library != nullptr ? dlsym(library, "tailwright_notification_drivers") : nullptr;

@@ -22,6 +22,7 @@ namespace window_testing {
 using xsession::WindowId;
 
 const std::string kProgram = TEST_BIN_DIR "/Tailwright";
+const std::string kAddon = TEST_HELPER_DIR "/" TEST_ADDON_NAME;
 const std::string kNoType = "file.GetAttrInfo(BEOS:TYPE)B_ENTRY_NOT_FOUND \n";
 
 // Where the controls lie in the content area, in the window's units: a

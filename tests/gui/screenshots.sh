@@ -102,7 +102,7 @@ shoot_all() {
 	cp "$top/samples/holiday.jpg" "$work/holiday.jpg"
 	# Away from the main window, at either scale.
 	xdotool mousemove 160 640
-	"$helpers/addon-host" "$bin/Tailwright" "$work/holiday.jpg" >/dev/null &
+	"$helpers/addon-host" "$helpers/libtailwright-addon.so" "$work/holiday.jpg" >/dev/null &
 	host=$!
 	wait_for 'xwininfo -root -children | grep -q "+160+640 *$"'
 	sleep 0.3

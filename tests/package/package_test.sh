@@ -43,6 +43,7 @@ awk '{ sub(/^\.\//, "", $6); print $6 }' "$scratch/contents" | sed 's|/$||' \
 for path in usr/bin/Tailwright usr/bin/tailwright \
 	usr/lib/tailwright/mimeset usr/lib/tailwright/addon-host \
 	usr/lib/tailwright/libtailwright-platform.so usr/lib/tailwright/libtailwright-display.so \
+	usr/lib/tailwright/libtailwright-addon.so \
 	usr/share/applications/tailwright.desktop \
 	usr/share/icons/hicolor/16x16/apps/tailwright.png usr/share/icons/hicolor/24x24/apps/tailwright.png \
 	usr/share/icons/hicolor/32x32/apps/tailwright.png usr/share/icons/hicolor/48x48/apps/tailwright.png \
@@ -116,17 +117,17 @@ dpkg-deb -x "$deb" "$root"
 expect_line "$root/usr/share/applications/tailwright.desktop" \
 	'Exec="/usr/bin/Tailwright" --open-with %F'
 expect_line "$root/usr/share/nemo/actions/tailwright.nemo_action" \
-	'Exec="/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" %F'
+	'Exec="/usr/lib/tailwright/addon-host" "/usr/lib/tailwright/libtailwright-addon.so" %F'
 expect_line "$root/usr/share/kio/servicemenus/tailwright.desktop" \
-	'Exec="/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" %F'
+	'Exec="/usr/lib/tailwright/addon-host" "/usr/lib/tailwright/libtailwright-addon.so" %F'
 expect_line "$root/usr/share/nemo/actions/tailwright-inside.nemo_action" \
-	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/bin/Tailwright" %F'
+	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/lib/tailwright/libtailwright-addon.so" %F'
 expect_line "$root/usr/share/kio/servicemenus/tailwright-inside.desktop" \
-	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/bin/Tailwright" %F'
+	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/lib/tailwright/libtailwright-addon.so" %F'
 expect_line "$root/usr/share/file-manager/actions/tailwright.desktop" \
-	'Exec="/usr/lib/tailwright/addon-host" "/usr/bin/Tailwright" %F'
+	'Exec="/usr/lib/tailwright/addon-host" "/usr/lib/tailwright/libtailwright-addon.so" %F'
 expect_line "$root/usr/share/file-manager/actions/tailwright-inside.desktop" \
-	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/bin/Tailwright" %F'
+	'Exec="/usr/lib/tailwright/addon-host" --inside "/usr/lib/tailwright/libtailwright-addon.so" %F'
 expect_line "$root/usr/share/nautilus-python/extensions/tailwright.py" \
 	'ADDON_HOST = "/usr/lib/tailwright/addon-host"'
 # The menu entry is valid as it is; so are the service menus, but for what

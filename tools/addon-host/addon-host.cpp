@@ -1,9 +1,10 @@
-// addon-host stands in for the file manager: it loads an add-on (the
-// Tailwright executable), puts the files named on its command line under
-// "refs" in a message and calls the add-on's process_refs on a thread of its
-// own, as a file manager calls its add-ons. The file manager's actions in
-// desktop/ run it on the user's selection, and with --inside on the
-// selected folders, whose files (FilesInside.h) are then the job:
+// addon-host stands in for the file manager: it loads an add-on (a shared
+// object, Tailwright's being lib/tailwright/libtailwright-addon.so), puts
+// the files named on its command line under "refs" in a message and calls
+// the add-on's process_refs on a thread of its own, as a file manager calls
+// its add-ons. The file manager's actions in desktop/ run it on the user's
+// selection, and with --inside on the selected folders, whose files
+// (FilesInside.h) are then the job:
 //
 //     addon-host ADDON FILE...
 //     addon-host --inside ADDON FOLDER...

@@ -2,18 +2,16 @@
 
 #include "DetectorName.h"
 
+#include <InstallDirectory.h>
 #include <Message.h>
 #include <MimeType.h>
 #include <PrivateSockets.h>
 #include <RuntimeDirectory.h>
-#include <SystemCalls.h>
 
 #include <magic.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
-#include <unistd.h>
 
 static std::string file_mark(const std::string& path)
 {
@@ -71,14 +69,9 @@ status_t DetectorAddress::Get(const std::string& program, DetectorAddress* addre
 
 status_t DetectorAddress::ProgramBeside(std::string* program)
 {
-	char path[4096];
-	ssize_t length = sys::readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length < 0)
-		return status_from_errno(errno);
-	std::string self(path, length);
-	size_t slash = self.rfind('/');
-	if (slash == std::string::npos)
+	std::string helpers = install_directory(InstallDirectory::kHelpers);
+	if (helpers.empty())
 		return B_ENTRY_NOT_FOUND;
-	*program = self.substr(0, slash + 1) + kProgramName;
+	*program = helpers + "/" + kProgramName;
 	return B_OK;
 }

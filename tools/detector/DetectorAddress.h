@@ -29,6 +29,6 @@ struct DetectorAddress {
 	// The identity and last change of each database file and directory
 	// detection reads.
 	static std::string DatabaseMarks();
-	// The detector program beside the running one.
+	// The detector program, among the platform's helpers.
 	static status_t ProgramBeside(std::string* program);
 };

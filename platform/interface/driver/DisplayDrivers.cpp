@@ -7,7 +7,7 @@
 
 #include <InterfaceDefs.h>
 
-#include <LibraryBeside.h>
+#include <InstallDirectory.h>
 
 #include <dlfcn.h>
 
@@ -16,7 +16,7 @@
 
 static const DisplayDrivers* load_display_drivers()
 {
-	const std::string path = library_beside_platform(DISPLAY_LIBRARY_NAME);
+	const std::string path = installed_path(InstallDirectory::kHelpers, DISPLAY_LIBRARY_NAME);
 	// Never closed: the display thread runs in it until the process ends.
 	void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	void* entry = library != nullptr ? dlsym(library, "tailwright_display_drivers") : nullptr;
