@@ -200,6 +200,18 @@ TEST_F(AddonTest, ASelectionWithAFolderEndsAtTheFolderAsBefore)
 	EXPECT_TRUE(Exists(fFiles / "trip/holiday.jpg"));
 }
 
+// The add-on is a shared object whose one entry is process_refs; the
+// program is an ordinary executable, which a loader refuses.
+TEST(AddonFile, ExportsProcessRefsAloneAndTheProgramLoadsAsNoLibrary)
+{
+	EXPECT_EQ(RunShell("nm -D --defined-only '" TEST_HELPER_DIR "/" TEST_ADDON_NAME "'"
+		" | awk '{ print $3 }'"), "process_refs\n");
+	ProgramRun run = RunProgram({TEST_HELPER_DIR "/addon-host", TEST_BIN_DIR "/Tailwright"});
+	EXPECT_EQ(run.exitStatus, 1);
+	EXPECT_NE(run.err.find("cannot dynamically load position-independent executable"),
+		std::string::npos) << run.err;
+}
+
 TEST(InstalledCopy, CorrectsFromTheCommandLineAndAsAnAddon)
 {
 	ScratchDirectory prefix;
