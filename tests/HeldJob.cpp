@@ -34,7 +34,8 @@ HeldJob::HeldJob(const std::vector<std::string>& files, size_t heldAt,
 	mkfifo((fStandIn / "go").c_str(), 0600);
 	WriteFile(fStandIn / "mimeset", StandIn(fStandIn.Path(), heldAt));
 	chmod((fStandIn / "mimeset").c_str(), 0755);
-	std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host", TEST_BIN_DIR "/Tailwright"};
+	std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host",
+		TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 	argv.insert(argv.end(), files.begin(), files.end());
 	std::vector<std::string> changes = environment;
 	// Before the platform's helpers, which a PATH that names them keeps after.

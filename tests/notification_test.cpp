@@ -75,7 +75,8 @@ protected:
 	ProgramRun AddonHost(const std::vector<std::string>& files, bool withBus = true,
 		const std::vector<std::string>& moreEnvironment = {})
 	{
-		std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME};
+		std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host",
+			TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 		argv.insert(argv.end(), files.begin(), files.end());
 		std::vector<std::string> environment = Environment(withBus);
 		environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());

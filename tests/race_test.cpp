@@ -108,7 +108,8 @@ bool ParseReports(const std::string& out, std::map<std::string, int>* counts)
 
 ProgramRun AddonHost(const std::vector<std::string>& paths, const std::string& settings)
 {
-	std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME};
+	std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host",
+		TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 	argv.insert(argv.end(), paths.begin(), paths.end());
 	return RunProgram(argv, {"DISPLAY", "TAILWRIGHT_FAULTS", "XDG_CONFIG_HOME=" + settings}, 50);
 }

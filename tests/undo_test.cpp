@@ -83,7 +83,8 @@ protected:
 
 	ProgramRun AddonHost(const std::vector<std::string>& files)
 	{
-		std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME};
+		std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host",
+			TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 		argv.insert(argv.end(), files.begin(), files.end());
 		return RunProgram(argv, Environment());
 	}

@@ -260,7 +260,7 @@ TEST_P(VolumeTest, AJobMakesTheRecordBesideItsFilesOnce)
 {
 	if (fVolume->KeepsAttributes())
 		GTEST_SKIP() << "the record is the file's attribute there";
-	std::vector<std::string> job = {"addon-host", TEST_BIN_DIR "/Tailwright"};
+	std::vector<std::string> job = {"addon-host", TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 	std::vector<std::string> expected;
 	for (int i = 0; i < 5; i++) {
 		std::string stem = "photo" + std::to_string(i);
