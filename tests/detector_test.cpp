@@ -6,8 +6,10 @@
 #include "TestFiles.h"
 #include "Watchdog.h"
 
+#include <AttributeFormat.h>
 #include <DetectorName.h>
 #include <DetectorService.h>
+#include <Node.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,20 @@ static long long bytes_read_by(pid_t process)
 			return value;
 	}
 	return -1;
+}
+
+// A file's type as the storage kit reads it: type code and value.
+static std::pair<type_code, std::string> kit_type(const std::string& path)
+{
+	BNode node(path.c_str());
+	attr_info info;
+	status_t status = node.GetAttrInfo(B_FILE_TYPE_ATTRIBUTE, &info);
+	if (status != B_OK)
+		return {0, "GetAttrInfo: " + std::to_string(status)};
+	std::string value(info.size, '\0');
+	ssize_t read = node.ReadAttr(B_FILE_TYPE_ATTRIBUTE, info.type, 0, value.data(), value.size());
+	value.resize(std::max<ssize_t>(0, read));
+	return {info.type, value};
 }
 
 static std::string tar_gz_bytes(const ScratchDirectory& scratch)
@@ -184,6 +200,47 @@ TEST_F(DetectorTest, GivesTheTypesMimesetFindsAlone)
 		EXPECT_GE(read, static_cast<long long>(std::min<size_t>(content.size(), 65536)));
 	}
 	EXPECT_EQ(ServicePid(ServiceSockets(fRuntime.Path()).at(0)), service);
+}
+
+// mimeset's client writes a type in the storage kit's format
+// (AttributeFormat.h), from the service's answer as mimeset-alone does
+// through BNode: BNode reads both back, type code and all, and a type BNode
+// wrote is one that neither replaces. The client's copy has no
+// mimeset-alone beside it once its service listens, so that what it
+// leaves is its own doing.
+TEST_F(DetectorTest, MimesetAndTheStorageKitKeepOneAttributeFormat)
+{
+	ScratchDirectory prefix;
+	CopyPrograms(prefix.Path(), {"mimeset", "tailwright-detector"});
+	const std::string client = prefix / TEST_PRIVATE_DIR "/mimeset";
+	WriteFile(fFiles / "starter", PngBytes());
+	RunProgram({client, fFiles / "starter"}, Environment(true), 30);
+	WaitForService();
+	ASSERT_TRUE(std::filesystem::remove(prefix / TEST_PRIVATE_DIR "/mimeset-alone"));
+
+	const std::string kept("text/x-kept", 12);
+	const struct { const char* way; std::string program; bool service; } ways[] = {
+		{"served", client, true},
+		{"falling-back", kMimeset, false},
+		{"alone", TEST_HELPER_DIR "/mimeset-alone", false},
+	};
+	for (const auto& way : ways) {
+		SCOPED_TRACE(way.way);
+		const std::string untyped = fFiles / (way.way + std::string("-untyped"));
+		const std::string typed = fFiles / (way.way + std::string("-typed"));
+		WriteFile(untyped, PdfBytes());
+		WriteFile(typed, PdfBytes());
+		ASSERT_EQ(BNode(typed.c_str()).WriteAttr(B_FILE_TYPE_ATTRIBUTE, B_MIME_STRING_TYPE, 0,
+			kept.data(), kept.size()), 12);
+		for (const std::string& path : {untyped, typed}) {
+			ProgramRun run = RunProgram({way.program, path}, Environment(way.service), 30);
+			EXPECT_EQ(run.exitStatus, 0) << run.err;
+			EXPECT_EQ(RawAttribute(path, "BEOS:TYPE#type"), MIME_STRING_TYPE_CODE_BYTES);
+		}
+		EXPECT_EQ(kit_type(untyped),
+			std::make_pair(B_MIME_STRING_TYPE, Typed("application/pdf")));
+		EXPECT_EQ(kit_type(typed), std::make_pair(B_MIME_STRING_TYPE, kept));
+	}
 }
 
 TEST_F(DetectorTest, StartsOnDemandDetachedAndEndsWhenIdle)

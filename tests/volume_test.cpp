@@ -62,7 +62,7 @@ protected:
 
 	ProgramRun Run(std::vector<std::string> argv) const
 	{
-		const bool helper = argv[0] == "addon-host";
+		const bool helper = argv[0] == "addon-host" || argv[0] == "mimeset";
 		argv[0] = (helper ? TEST_HELPER_DIR "/" : TEST_BIN_DIR "/") + argv[0];
 		return RunProgram(argv, Environment(), 60);
 	}
@@ -76,12 +76,13 @@ protected:
 		return names;
 	}
 
-	// The type as the platform reads it, "<none>" when there is none.
-	std::string Type(const std::string& leaf) const
+	// The type as the platform reads it, "<none>" when there is none, and
+	// its type code.
+	std::string Type(const std::string& leaf, type_code* code = nullptr) const
 	{
 		fVolume->Arm();
 		BNode node((*fVolume / leaf).c_str());
-		attr_info info;
+		attr_info info = {};
 		std::string type = "<none>";
 		if (node.GetAttrInfo("BEOS:TYPE", &info) == B_OK) {
 			type.assign(info.size, '\0');
@@ -89,6 +90,8 @@ protected:
 				node.ReadAttr("BEOS:TYPE", info.type, 0, type.data(), info.size)));
 		}
 		fVolume->Disarm();
+		if (code != nullptr)
+			*code = info.type;
 		return type;
 	}
 
@@ -135,6 +138,30 @@ TEST_P(VolumeTest, AttributesKeepTheirValueAndTypeCodeThroughARename)
 	// On the volume itself only where it keeps attributes.
 	EXPECT_EQ(RawAttribute(*fVolume / "renamed.png", "count") != "<none>",
 		fVolume->KeepsAttributes());
+}
+
+// mimeset and the storage kit meet wherever the type is kept: in the
+// volume's attributes, or in the platform's store where it keeps none,
+// which mimeset's client leaves to mimeset-alone. A type the kit wrote is
+// one that mimeset leaves alone.
+TEST_P(VolumeTest, MimesetAndTheStorageKitReadEachOthersTypes)
+{
+	const std::string kept("text/x-kept", 12);
+	WriteFile(*fVolume / "untyped", PdfBytes());
+	WriteFile(*fVolume / "typed", PdfBytes());
+	fVolume->Arm();
+	EXPECT_EQ(BNode((*fVolume / "typed").c_str()).WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0,
+		kept.data(), kept.size()), 12);
+	fVolume->Disarm();
+	for (const char* leaf : {"untyped", "typed"}) {
+		ProgramRun run = Run({"mimeset", *fVolume / leaf});
+		EXPECT_EQ(run.exitStatus, 0) << leaf << ": " << run.err;
+	}
+	type_code code = 0;
+	EXPECT_EQ(Type("untyped", &code), std::string("application/pdf", 16));
+	EXPECT_EQ(code, B_MIME_STRING_TYPE);
+	EXPECT_EQ(Type("typed", &code), kept);
+	EXPECT_EQ(code, B_MIME_STRING_TYPE);
 }
 
 TEST_P(VolumeTest, RenamesNeverReplaceAndMayChangeOnlyTheCase)

@@ -1,5 +1,6 @@
 #include <AttributeStore.h>
 
+#include <AttributeFormat.h>
 #include <ByteOrder.h>
 #include <File.h>
 #include <Message.h>
@@ -197,14 +198,14 @@ status_t AttributeStore::_Find(const char* name, type_code* type,
 	if (status == B_OK)
 		status = attributes.FindData(field_name(name).c_str(), B_RAW_TYPE, 0, &data, &size);
 	// Too short to be ours: as if there were none.
-	if (status == B_OK && size < 4)
+	if (status == B_OK && size < ATTRIBUTE_TYPE_CODE_SIZE)
 		status = B_NAME_NOT_FOUND;
 	if (status != B_OK)
 		return status == B_NAME_NOT_FOUND ? B_ENTRY_NOT_FOUND : status;
 	const auto* bytes = static_cast<const char*>(data);
-	*type = static_cast<type_code>(read_big_endian(bytes, 4));
+	*type = static_cast<type_code>(read_big_endian(bytes, ATTRIBUTE_TYPE_CODE_SIZE));
 	if (value != nullptr)
-		value->assign(bytes + 4, bytes + size);
+		value->assign(bytes + ATTRIBUTE_TYPE_CODE_SIZE, bytes + size);
 	return B_OK;
 }
 
@@ -252,7 +253,7 @@ status_t AttributeStore::Write(const char* name, type_code type, const void* dat
 	if (length > kMaxValueSize)
 		return status_from_errno(E2BIG);
 	std::string value;
-	append_big_endian(&value, type, 4);
+	append_big_endian(&value, type, ATTRIBUTE_TYPE_CODE_SIZE);
 	if (length > 0)
 		value.append(static_cast<const char*>(data), length);
 	return _Change([&](BMessage* attributes) {

@@ -7,13 +7,14 @@
 // one file per node named after its device and inode: a flattened BMessage
 // with the node's size, the mount it was seen through and, where the file
 // system knows it, its birth time, all as they were when it was written,
-// and each attribute under "attr:NAME" as its type code (four bytes,
-// big-endian) and its value. A file whose node no longer matches belongs
-// to another file that took the device and inode (a volume mounted again
-// numbers its nodes anew, ext4 reuses a deleted file's inode), or to
-// content of another size: it is never read, and the next write replaces
-// it. Modification times are no guide: fusefat sets a file's to the time
-// it is renamed. A node's file goes with its last attribute.
+// and each attribute under "attr:NAME" as its type code (the four bytes of
+// a type key, AttributeFormat.h) and its value. A file whose node no
+// longer matches belongs to another file that took the device and inode (a
+// volume mounted again numbers its nodes anew, ext4 reuses a deleted
+// file's inode), or to content of another size: it is never read, and the
+// next write replaces it. Modification times are no guide: fusefat sets a
+// file's to the time it is renamed. A node's file goes with its last
+// attribute.
 //
 // The store is bounded for each volume (device): an index, "MAJ.MIN.index",
 // lists the node files in the order they were made, and once it lists

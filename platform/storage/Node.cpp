@@ -1,5 +1,6 @@
 #include <Node.h>
 
+#include <AttributeFormat.h>
 #include <AttributeStore.h>
 #include <ByteOrder.h>
 #include <Entry.h>
@@ -18,8 +19,8 @@
 
 // Linux limits a whole attribute name, prefix and companion suffix included.
 static constexpr size_t kXattrNameMax = 255;
-static constexpr char kUserPrefix[] = "user.";
-static constexpr char kTypeSuffix[] = "#type";
+static constexpr char kUserPrefix[] = ATTRIBUTE_KEY_PREFIX;
+static constexpr char kTypeSuffix[] = ATTRIBUTE_TYPE_KEY_SUFFIX;
 
 // The keys of an attribute's value and of its type code.
 static status_t attribute_keys(const char* name, std::string* value, std::string* type)
@@ -41,7 +42,7 @@ status_t BNode::_AttributeKeys(const char* name, std::string* value, std::string
 
 static status_t read_type(int fd, const std::string& key, type_code* type)
 {
-	unsigned char bytes[4];
+	unsigned char bytes[ATTRIBUTE_TYPE_CODE_SIZE];
 	ssize_t got = sys::fgetxattr(fd, key.c_str(), bytes, sizeof(bytes));
 	// Written by another program, or not by us: the value is raw bytes.
 	if (got != sizeof(bytes)) {
@@ -64,7 +65,7 @@ static status_t remove_type(int fd, const std::string& key)
 static status_t write_type(int fd, const std::string& key, type_code type)
 {
 	std::string bytes;
-	append_big_endian(&bytes, type, 4);
+	append_big_endian(&bytes, type, ATTRIBUTE_TYPE_CODE_SIZE);
 	if (sys::fsetxattr(fd, key.c_str(), bytes.data(), bytes.size(), 0) != 0)
 		return status_from_errno(errno);
 	return B_OK;
@@ -304,7 +305,7 @@ status_t BNode::GetVolume(BVolume* volume) const
 	status_t result = _Stat(&status);
 	if (result != B_OK)
 		return result;
-	int error = sys::fgetxattr(fFd, "user.probe", nullptr, 0) < 0 ? errno : 0;
+	int error = sys::fgetxattr(fFd, ATTRIBUTE_KEY_PREFIX "probe", nullptr, 0) < 0 ? errno : 0;
 	if (error != 0 && error != ENODATA && error != ENOTSUP)
 		return status_from_errno(error);
 	volume->fDevice = status.st_dev;

@@ -1,9 +1,10 @@
 // BNode: a file held open by descriptor, and its attributes.
 //
-// Attributes are extended attributes "user.NAME" holding the raw value, so
-// `getfattr -n user.NAME` shows exactly what was written. The type code of a
-// value is kept beside it in "user.NAME#type" (four bytes, big-endian); an
-// attribute written by another program has none and reads as B_RAW_TYPE.
+// Attributes are extended attributes as AttributeFormat.h lays them out,
+// which mimeset's client writes too: "user.NAME" holds the raw value, so
+// `getfattr -n user.NAME` shows exactly what was written, and
+// "user.NAME#type" its type code; an attribute written by another program
+// has none and reads as B_RAW_TYPE.
 // Where the file system keeps no user attributes (ENOTSUP), the platform
 // keeps them for it (AttributeStore.h): values and type codes read back
 // alike, for as long as the volume stays mounted and the file unchanged.

@@ -1,6 +1,7 @@
 // Limits, open modes, attribute names and info of the storage kit.
 #pragma once
 
+#include <AttributeFormat.h>
 #include <SupportDefs.h>
 
 constexpr int B_FILE_NAME_LENGTH = 256;
@@ -17,7 +18,7 @@ constexpr uint32 B_ERASE_FILE = 0x0400;
 constexpr uint32 B_OPEN_AT_END = 0x0800;
 
 // The attribute that holds a file's type: its MIME type, NUL-terminated.
-constexpr char B_FILE_TYPE_ATTRIBUTE[] = "BEOS:TYPE";
+constexpr char B_FILE_TYPE_ATTRIBUTE[] = FILE_TYPE_ATTRIBUTE_NAME;
 
 struct attr_info {
 	uint32 type;

@@ -4,8 +4,8 @@
  * linked statically with musl, which starts in a third of the time a glibc
  * program takes. It hands the open file to the user's detection service
  * (tools/detector), which keeps libmagic loaded, and writes the type the
- * service names as the platform's storage kit writes a MIME string
- * attribute. Whatever else comes up, it becomes mimeset-alone (the same
+ * service names in the storage kit's format (AttributeFormat.h), as it
+ * writes a MIME string attribute. Whatever else comes up, it becomes mimeset-alone (the same
  * arguments, the same process), which detects by itself and says what went
  * wrong: a usage error, a file it cannot open or that is not a regular file,
  * attributes it cannot read or write this way (a volume without extended
@@ -17,6 +17,8 @@
  * Exit status: as mimeset-alone's. */
 #define _GNU_SOURCE
 #include "DetectorName.h"
+
+#include <AttributeFormat.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -31,12 +33,6 @@
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-/* The type attribute, its type key and the type code the key holds
- * (B_MIME_STRING_TYPE, big-endian), as platform/storage/Node.cpp keeps them. */
-static const char kTypeAttribute[] = "user.BEOS:TYPE";
-static const char kTypeKey[] = "user.BEOS:TYPE#type";
-static const char kMimeStringType[4] = {'M', 'I', 'M', 'S'};
 
 enum outcome { DONE, ALONE, ALONE_STARTING_SERVICE };
 
@@ -149,15 +145,18 @@ static bool receive_answer(int connection, char* type, size_t* length)
 	return true;
 }
 
-/* Both keys or neither: a value left without its key would read as raw bytes. */
+/* The type and its NUL (`length` counts it). Both keys or neither: a value
+ * left without its key would read as raw bytes. */
 static bool write_type(int fd, const char* type, size_t length)
 {
-	if (fsetxattr(fd, kTypeAttribute, type, length, 0) != 0)
+	if (fsetxattr(fd, FILE_TYPE_KEY, type, length, 0) != 0)
 		return false;
-	if (fsetxattr(fd, kTypeKey, kMimeStringType, sizeof(kMimeStringType), 0) == 0)
+	if (fsetxattr(fd, FILE_TYPE_TYPE_KEY, MIME_STRING_TYPE_CODE_BYTES,
+			ATTRIBUTE_TYPE_CODE_SIZE, 0) == 0) {
 		return true;
-	fremovexattr(fd, kTypeKey);
-	fremovexattr(fd, kTypeAttribute);
+	}
+	fremovexattr(fd, FILE_TYPE_TYPE_KEY);
+	fremovexattr(fd, FILE_TYPE_KEY);
 	return false;
 }
 
@@ -168,7 +167,7 @@ static enum outcome type_through_service(const char* directory, const char* path
 	struct stat status;
 	if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
 		return ALONE;
-	if (fgetxattr(fd, kTypeAttribute, NULL, 0) >= 0)
+	if (fgetxattr(fd, FILE_TYPE_KEY, NULL, 0) >= 0)
 		return DONE;
 	if (errno != ENODATA)
 		return ALONE;
