@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages that are missing (tools/*packages.txt), builds, and then
+# Installs the Debian packages that are missing (the *packages.txt beside it),
+# builds, and then
 #   ./make.sh sample   corrects a copy of samples/ and shows each name before and after
+#                      (run-sample.sh, beside it)
 #   ./make.sh test     runs every test, then builds and tests the other trees of
 #                      CMakePresets.json: release (optimised as distributions build
 #                      it, without the fault table), asan (AddressSanitizer and
@@ -47,7 +49,7 @@ case "${1:-}" in
 		install_packages build-packages.txt
 		# The program alone: no tests, no fault table.
 		build default -DTW_TESTS=OFF -DTW_FAULT_HOOKS=OFF
-		[ "${1:-}" = "" ] || sh tools/run-sample.sh build
+		[ "${1:-}" = "" ] || sh run-sample.sh build
 		;;
 	test)
 		install_packages build-packages.txt test-packages.txt

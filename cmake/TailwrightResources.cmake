@@ -1,8 +1,8 @@
 # Build steps of an application's executable: its resources.
 
 # tw_add_resources(target text)
-#   Compiles the resource text (see tools/rescomp/ResourceText.h) into the
-#   ".resources" section of the target, where BResources finds it.
+#   Compiles the resource text (see build-tools/rescomp/ResourceText.h) into
+#   the ".resources" section of the target, where BResources finds it.
 function(tw_add_resources target text)
 	get_filename_component(text ${text} ABSOLUTE)
 	get_filename_component(stem ${text} NAME_WE)

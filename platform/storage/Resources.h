@@ -1,7 +1,7 @@
 // BResources: blocks of data kept in an executable's own file, each with a
 // type code, an id and a name: its signature, version, icons.
 //
-// The resource compiler (tools/rescomp) puts them into the ELF section
+// The resource compiler (build-tools/rescomp) puts them into the ELF section
 // ".resources" of the executable, in our own format, numbers little-endian:
 //
 //     "TwRs"  uint32 version (1)  uint32 count

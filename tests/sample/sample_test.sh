@@ -14,7 +14,7 @@ mkdir -m 700 "$scratch/config" "$scratch/runtime" "$scratch/data"
 env -u DISPLAY -u WAYLAND_DISPLAY -u TAILWRIGHT_FAULTS \
 	XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
 	XDG_DATA_HOME="$scratch/data" XDG_DATA_DIRS="$2" TMPDIR="$scratch" \
-	sh "$here/../../tools/run-sample.sh" "$1" >"$scratch/run.txt"
+	sh "$here/../../run-sample.sh" "$1" >"$scratch/run.txt"
 if ! cmp -s "$here/expected-run.txt" "$scratch/run.txt"; then
 	diff -u "$here/expected-run.txt" "$scratch/run.txt" || true
 	exit 1

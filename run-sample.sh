@@ -4,7 +4,7 @@
 # order of the names. Where the copy lies goes to standard error, so that
 # standard output is the same on every run (tests/sample/expected-run.txt).
 set -eu
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
 program="$(cd "$build/bin" && pwd)/Tailwright"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tailwright-sample-XXXXXX")"
