@@ -4,16 +4,17 @@
  * linked statically with musl, which starts in a third of the time a glibc
  * program takes. It hands the open file to the user's detection service
  * (tools/detector), which keeps libmagic loaded, and writes the type the
- * service names in the storage kit's format (AttributeFormat.h), as it
- * writes a MIME string attribute. Whatever else comes up, it becomes mimeset-alone (the same
- * arguments, the same process), which detects by itself and says what went
- * wrong: a usage error, a file it cannot open or that is not a regular file,
- * attributes it cannot read or write this way (a volume without extended
- * attributes, say), no service (then mimeset-alone starts one for the next
- * file), or a service that is slow, refuses, dies or answers nonsense. In
- * a tree built for tests, so does a run with the platform's fault table
- * armed (TAILWRIGHT_FAULTS), whose faults are those of mimeset-alone's
- * calls; it starts the service too, should there be none.
+ * service names in the storage kit's format (AttributeFormat.h), as the
+ * kit writes a MIME string attribute. Whatever else comes up, it becomes
+ * mimeset-alone (the same arguments, the same process), which detects by
+ * itself and says what went wrong: a usage error, a file it cannot open or
+ * that is not a regular file, attributes it cannot read or write this way
+ * (a volume without extended attributes, where the platform keeps them),
+ * no service (then mimeset-alone starts one for the next file), or a
+ * service that is slow, refuses, dies or answers nonsense. In a tree built
+ * for tests, so does a run with the platform's fault table armed
+ * (TAILWRIGHT_FAULTS), whose faults are those of mimeset-alone's calls; it
+ * starts the service too, should there be none.
  * Exit status: as mimeset-alone's. */
 #define _GNU_SOURCE
 #include "DetectorName.h"
