@@ -23,7 +23,7 @@ rounds=${3:-3}
 seed=${4:-1}
 need_number FILES "$files"
 need_number ROUNDS "$rounds"
-bench_setup notification "$build_arg" bin/Tailwright lib/tailwright/addon-host \
+bench_setup notification "$build_arg" lib/tailwright/libtailwright-addon.so lib/tailwright/addon-host \
 	lib/tailwright/tailwright-notice
 bench_packages xvfb dbus-daemon dbus-bin dunst file xz-utils bzip2 zip
 
@@ -85,7 +85,8 @@ while [ "$round" -le "$rounds" ]; do
 	cp -a "$root/corpus" "$root/files"
 	from=$(wc -l <"$root/monitor")
 	begin=$(date +%s.%N)
-	seconds=$(measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$root/files"/* \
+	seconds=$(measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" \
+		"$root/files"/* \
 		| cut -d ' ' -f 1)
 	# The helper shows the end, a moment after the job's process.
 	sleep 1

@@ -705,6 +705,11 @@ struct ShortReportCase {
 	int namedProblems;
 };
 
+void PrintTo(const ShortReportCase& given, std::ostream* out)
+{
+	*out << given.renamed << " renamed, " << given.problems << " not renamed";
+}
+
 class ShortReportTest : public ::testing::TestWithParam<ShortReportCase> {
 };
 
@@ -807,6 +812,7 @@ TEST(InstalledUndo, StandsBesideTheProgramAndTakesBackItsJobs)
 	ASSERT_EQ(status, 0);
 	EXPECT_TRUE(Exists(prefix / "bin/tailwright-undo"));
 	EXPECT_TRUE(Exists(prefix / TEST_PRIVATE_DIR "/libtailwright-notification.so"));
+	EXPECT_TRUE(Exists(prefix / TEST_PRIVATE_DIR "/tailwright-notice"));
 	ScratchDirectory files, state;
 	WriteFile(files / "photo.jpeg", JpegBytes());
 	const std::vector<std::string> environment = {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
