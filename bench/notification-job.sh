@@ -35,7 +35,7 @@ bus= monitor= server=
 while [ ! -s "$root/display" ]; do sleep 0.1; done
 export DISPLAY=":$(cat "$root/display")"
 dbus-daemon --session --nofork --address="unix:path=$root/bus" --print-address=1 \
-	>"$root/address" &
+	>"$root/address" 2>/dev/null &
 bus=$!
 while [ ! -s "$root/address" ]; do sleep 0.1; done
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/bus"
