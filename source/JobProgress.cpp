@@ -7,8 +7,6 @@
 #include <cstdio>
 
 static const char* const kApplication = "Tailwright";
-static const char* const kDoneField = "done";
-static const char* const kTotalField = "total";
 
 JobProgress::JobProgress(int32 total)
 	:
@@ -49,8 +47,8 @@ void JobProgress::_Show(int32 done)
 {
 	if (be_app != nullptr) {
 		BMessage progress(kMsgJobProgress);
-		progress.AddInt32(kDoneField, done);
-		progress.AddInt32(kTotalField, fTotal);
+		progress.AddInt32(kJobProgressDone, done);
+		progress.AddInt32(kJobProgressTotal, fTotal);
 		be_app->PostToWindows(progress);
 	}
 	_ShowNotification(done);

@@ -25,6 +25,9 @@ enum {
 	kMsgJobProgress = 'jprg',
 };
 
+inline constexpr const char* kJobProgressDone = "done";
+inline constexpr const char* kJobProgressTotal = "total";
+
 class JobProgress {
 public:
 	static constexpr bigtime_t kDelay = 1000000;

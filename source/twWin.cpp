@@ -33,8 +33,10 @@ static const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 static BString ProgressText(const BMessage& progress)
 {
 	int32 done, total;
-	if (progress.FindInt32("done", &done) != B_OK || progress.FindInt32("total", &total) != B_OK)
+	if (progress.FindInt32(kJobProgressDone, &done) != B_OK
+		|| progress.FindInt32(kJobProgressTotal, &total) != B_OK) {
 		return "";
+	}
 	char text[40];
 	snprintf(text, sizeof(text), "%d of %d", static_cast<int>(done), static_cast<int>(total));
 	return text;

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
 	window->Show();
 	if (argc == 3) {
 		BMessage progress(kMsgJobProgress);
-		progress.AddInt32("done", atoi(argv[1]));
-		progress.AddInt32("total", atoi(argv[2]));
+		progress.AddInt32(kJobProgressDone, atoi(argv[1]));
+		progress.AddInt32(kJobProgressTotal, atoi(argv[2]));
 		window->PostMessage(&progress);
 	}
 	for (;;)
