@@ -13,7 +13,7 @@
 set(TW_PROGRAMS_DIR bin)
 set(TW_PRIVATE_DIR lib/tailwright)
 set(TW_PROGRAMS Tailwright tailwright-undo)
-set(TW_HELPERS mimeset-alone addon-host tailwright-detector)
+set(TW_HELPERS mimeset-alone addon-host tailwright-detector tailwright-notice)
 set(TW_LIBRARIES tailwright-platform tailwright-display tailwright-notifier tailwright-addon)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PROGRAMS_DIR})

@@ -65,7 +65,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TW_HOMEPAGE_URL})
 # dpkg-shlibdeps computes the libraries' packages; these are what they read
 # at run time: libmagic's database (mimeset is linked statically) and the
-# MIME database. xdg-open starts the browser for the About alert's homepage;
+# MIME database. xdg-open starts the browser for the About alert's homepage
+# and the viewer of a job's report (the notification's "Details");
 # Nautilus takes the actions from an extension that python3-nautilus loads,
 # a small bridge without Nautilus itself. The Thunar and Caja plugins link
 # none of their file managers' libraries (desktop/plugins/), so the package

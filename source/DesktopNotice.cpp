@@ -1,25 +1,25 @@
 #include "DesktopNotice.h"
 
 #include <DataIO.h>
+#include <DesktopNotification.h>
 #include <DetachedHelper.h>
 #include <InstallDirectory.h>
 #include <Message.h>
-#include <NotificationDrivers.h>
 
-// Installed with the commands people run, in bin/.
-static const char* const kHelper = "tailwright-undo";
-static const char* const kNotifyOption = "--notify";
+// One of the platform's helpers (InstallDirectory.h).
+static const char* const kHelper = "tailwright-notice";
 
-void NoticeOnDesktop(const JobReport& report)
+status_t NoticeOnDesktop(const JobReport& report)
 {
-	if (report.IsEmpty() || notification_status() != B_OK)
-		return;
+	if (report.IsEmpty() || !DesktopNotification::HasSessionBus())
+		return B_NO_INIT;
 	BMessage archive;
 	BMallocIO flattened;
-	if (report.Archive(&archive) != B_OK || archive.Flatten(&flattened) != B_OK)
-		return;
-	// Nothing of it is reported: the job is done, and said so on standard
-	// output as it always has.
-	start_detached_helper({installed_path(InstallDirectory::kPrograms, kHelper), kNotifyOption},
+	status_t status = report.Archive(&archive);
+	if (status == B_OK)
+		status = archive.Flatten(&flattened);
+	if (status != B_OK)
+		return status;
+	return start_detached_helper({installed_path(InstallDirectory::kHelpers, kHelper)},
 		flattened.Buffer(), flattened.BufferLength());
 }

@@ -118,8 +118,10 @@ static void TellNotReached(const BMessage* message, const entry_ref& endedAt,
 	JobObserver* observer)
 {
 	entry_ref later;
-	for (int32 index = 1; message->FindRef("refs", index, &later) == B_OK; index++)
+	for (int32 index = 1; message->FindRef("refs", index, &later) == B_OK; index++) {
+		observer->FileBegun(later);
 		observer->FileKept(later.name, FileOutcome::kNotReached, endedAt.name);
+	}
 }
 
 void HandleRefs(BMessage* message)
@@ -132,9 +134,13 @@ void HandleRefs(BMessage* message)
 			return;
 	}
 
-	JobRecord record(!ownStyle);
+	type_code type;
+	int32 count = 0;
+	message->GetInfo("refs", &type, &count);
+	JobRecord record(!ownStyle, count);
 	entry_ref ref;
 	while (message->FindRef("refs", &ref) == B_OK) {
+		record.FileBegun(ref);
 		if (!HandleFile(ref, style, &record)) {
 			TellNotReached(message, ref, &record);
 			break;

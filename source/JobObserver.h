@@ -13,6 +13,9 @@ class JobObserver {
 public:
 	virtual ~JobObserver() = default;
 
+	// The file of `ref` is the next one the job tells of.
+	virtual void FileBegun(const entry_ref&) {}
+
 	// The file, held open, bears its new name now, which `entry` names;
 	// `oldName` is the leaf name it bore before, in the same directory.
 	virtual void FileRenamed(const BNode* file, const BEntry* entry, const char* oldName) = 0;

@@ -2,16 +2,36 @@
 
 #include "DesktopNotice.h"
 
+#include <DesktopNotification.h>
 #include <NodeIdentity.h>
 #include <Path.h>
 
-JobRecord::JobRecord(bool fromDesktop)
+static const char* const kArrow = " \xE2\x86\x92 ";
+
+JobRecord::JobRecord(bool fromDesktop, int32 total)
 	:
 	fJob(0),
 	fTime(0),
-	fRecorded(true),
-	fFromDesktop(fromDesktop)
+	fRecorded(true)
 {
+	if (!fromDesktop)
+		return;
+	fProgress = std::make_unique<JobProgress>(total);
+	if (DesktopNotification::HasSessionBus())
+		fReportFile = std::make_unique<JobReportFile>();
+}
+
+void JobRecord::FileBegun(const entry_ref& ref)
+{
+	fFolder = ref.directory_path();
+}
+
+void JobRecord::_Done(const BString& line)
+{
+	if (fReportFile != nullptr)
+		fReportFile->AddLine(fFolder.String(), line);
+	if (fProgress != nullptr)
+		fProgress->FileDone();
 }
 
 void JobRecord::FileRenamed(const BNode* file, const BEntry* entry, const char* oldName)
@@ -19,6 +39,9 @@ void JobRecord::FileRenamed(const BNode* file, const BEntry* entry, const char* 
 	fReport.AddRenamed(oldName, entry->Name());
 	if (fRecorded)
 		_Record(file, entry, oldName);
+	BString line(oldName);
+	line << kArrow << entry->Name();
+	_Done(line);
 }
 
 void JobRecord::_Record(const BNode* file, const BEntry* entry, const char* oldName)
@@ -57,10 +80,12 @@ void JobRecord::_Record(const BNode* file, const BEntry* entry, const char* oldN
 
 void JobRecord::FileKept(const char* name, FileOutcome outcome, const char* detail)
 {
+	const BString sentence = DescribeOutcome(name, outcome, detail);
 	if (outcome == FileOutcome::kNameFits)
 		fReport.AddFitting();
 	else
-		fReport.AddProblem(DescribeOutcome(name, outcome, detail));
+		fReport.AddProblem(sentence);
+	_Done(sentence);
 }
 
 void JobRecord::Finish()
@@ -72,6 +97,18 @@ void JobRecord::Finish()
 		fJournal.Unlock();
 	}
 	fReport.SetJournal(fJob, fTime, fRecorded);
-	if (fFromDesktop)
-		NoticeOnDesktop(fReport);
+	if (fProgress != nullptr)
+		_Notice();
+}
+
+void JobRecord::_Notice()
+{
+	fReport.SetProgressNotification(fProgress->Finish());
+	if (fReportFile != nullptr && !fReport.IsEmpty()) {
+		BString path;
+		fReportFile->Finish(fReport.Summary(), &path);
+		fReport.SetReportPath(path.String());
+	}
+	if (NoticeOnDesktop(fReport) != B_OK)
+		fProgress->Withdraw();
 }

@@ -2,6 +2,7 @@
 
 #include "ShownText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 static const uint32 kReportWhat = 'jrep';
@@ -14,11 +15,13 @@ static const char* const kProblemCountField = "problems";
 static const char* const kJobField = "job";
 static const char* const kTimeField = "time";
 static const char* const kRecordedField = "recorded";
+static const char* const kReportPathField = "report";
+static const char* const kProgressField = "progress";
 static const char* const kArrow = " \xE2\x86\x92 ";
 
 void JobReport::AddRenamed(const char* oldName, const char* newName)
 {
-	if (fRenamedCount++ >= kNamedRenames)
+	if (fRenamedCount++ >= kNamedFiles)
 		return;
 	fOldNames.push_back(oldName);
 	fNewNames.push_back(newName);
@@ -26,7 +29,7 @@ void JobReport::AddRenamed(const char* oldName, const char* newName)
 
 void JobReport::AddProblem(const BString& sentence)
 {
-	if (fProblemCount++ < kNamedProblems)
+	if (fProblemCount++ < kNamedFiles)
 		fProblems.push_back(sentence);
 }
 
@@ -63,50 +66,47 @@ BString JobReport::Summary() const
 	return summary;
 }
 
-BString MarkupEscaped(const BString& text, bool markup)
+// Files named, out of those kept: the files not renamed get half the lines
+// at least, where there are as many, and the renamed ones the rest.
+static void NamedShares(int32 renamed, int32 problems, int32* renamedNamed, int32* problemsNamed)
 {
-	if (!markup)
-		return text;
-	BString escaped;
-	for (const char* c = text.String(); *c != '\0'; c++) {
-		switch (*c) {
-			case '&': escaped << "&amp;"; break;
-			case '<': escaped << "&lt;"; break;
-			case '>': escaped << "&gt;"; break;
-			default: escaped.Append(c, 1); break;
-		}
-	}
-	return escaped;
+	const int32 total = JobReport::kNamedFiles;
+	*problemsNamed = std::min(problems, std::max(total / 2, total - renamed));
+	*renamedNamed = std::min(renamed, total - *problemsNamed);
 }
 
-BString JobReport::Body(bool markup) const
+BString JobReport::Body() const
 {
+	int32 renamedNamed, problemsNamed;
+	NamedShares(static_cast<int32>(fOldNames.size()), static_cast<int32>(fProblems.size()),
+		&renamedNamed, &problemsNamed);
 	std::vector<BString> lines;
-	for (size_t i = 0; i < fOldNames.size(); i++) {
+	for (int32 i = 0; i < renamedNamed; i++) {
 		BString line(fOldNames[i]);
 		line << kArrow << fNewNames[i];
 		lines.push_back(line);
 	}
-	char more[80];
-	if (fRenamedCount > kNamedRenames) {
-		snprintf(more, sizeof(more), "and %d more renamed",
-			static_cast<int>(fRenamedCount - kNamedRenames));
-		lines.push_back(more);
+	for (int32 i = 0; i < problemsNamed; i++)
+		lines.push_back(fProblems[i]);
+	const int32 more = fRenamedCount - renamedNamed + fProblemCount - problemsNamed;
+	char text[80];
+	if (more > 0) {
+		snprintf(text, sizeof(text), "and %d more", static_cast<int>(more));
+		lines.push_back(text);
 	}
-	for (const BString& problem : fProblems)
-		lines.push_back(problem);
-	if (fProblemCount > kNamedProblems) {
-		snprintf(more, sizeof(more), "and %d more not renamed",
-			static_cast<int>(fProblemCount - kNamedProblems));
-		lines.push_back(more);
-	}
-	if (fRenamedCount > 0 && !CanUndo())
+	// However the notification ends, the job can be taken back.
+	if (CanUndo()) {
+		snprintf(text, sizeof(text), "Later: tailwright-undo %lld takes it back",
+			static_cast<long long>(fJob));
+		lines.push_back(text);
+	} else if (fRenamedCount > 0) {
 		lines.push_back("These renames could not be recorded, so they cannot be taken back.");
+	}
 	BString body;
 	for (const BString& line : lines) {
 		if (body.Length() > 0)
 			body << "\n";
-		body << MarkupEscaped(ShownText(line.String()), markup);
+		body << ShownText(line.String());
 	}
 	return body;
 }
@@ -133,6 +133,10 @@ status_t JobReport::Archive(BMessage* archive) const
 		status = archive->AddInt64(kTimeField, fTime);
 	if (status == B_OK)
 		status = archive->AddBool(kRecordedField, fRecorded);
+	if (status == B_OK)
+		status = archive->AddString(kReportPathField, fReportPath);
+	if (status == B_OK)
+		status = archive->AddInt32(kProgressField, static_cast<int32>(fProgressNotification));
 	return status;
 }
 
@@ -152,17 +156,23 @@ status_t JobReport::Unarchive(const BMessage& archive)
 		status = archive.FindInt64(kTimeField, &fTime);
 	if (status == B_OK)
 		status = archive.FindBool(kRecordedField, &fRecorded);
+	if (status == B_OK)
+		status = archive.FindString(kReportPathField, &fReportPath);
+	int32 progress = 0;
+	if (status == B_OK)
+		status = archive.FindInt32(kProgressField, &progress);
+	fProgressNotification = static_cast<uint32>(progress);
 	if (status != B_OK || fRenamedCount < 0 || fFitting < 0 || fProblemCount < 0) {
 		*this = JobReport();
 		return status != B_OK ? status : B_BAD_VALUE;
 	}
 	BString oldName, newName, problem;
-	for (int32 i = 0; i < kNamedRenames && archive.FindString(kOldNameField, i, &oldName) == B_OK
+	for (int32 i = 0; i < kNamedFiles && archive.FindString(kOldNameField, i, &oldName) == B_OK
 			&& archive.FindString(kNewNameField, i, &newName) == B_OK; i++) {
 		fOldNames.push_back(oldName);
 		fNewNames.push_back(newName);
 	}
-	for (int32 i = 0; i < kNamedProblems && archive.FindString(kProblemField, i, &problem) == B_OK;
+	for (int32 i = 0; i < kNamedFiles && archive.FindString(kProblemField, i, &problem) == B_OK;
 			i++) {
 		fProblems.push_back(problem);
 	}

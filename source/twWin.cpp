@@ -1,6 +1,7 @@
 #include "twWin.h"
 
 #include "JobHandler.h"
+#include "JobProgress.h"
 #include "SettingsFile.h"
 #include "twConfig.h"
 
@@ -8,10 +9,12 @@
 #include <Application.h>
 #include <Box.h>
 #include <Button.h>
+#include <LabelView.h>
 #include <RadioButton.h>
 #include <Roster.h>
 #include <View.h>
 
+#include <cstdio>
 #include <iterator>
 
 enum {
@@ -25,6 +28,19 @@ enum {
 };
 
 static const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+// "12 of 40" while a job runs; nothing once it has ended.
+static BString ProgressText(const BMessage& progress)
+{
+	int32 done, total;
+	if (progress.FindInt32(kJobProgressDone, &done) != B_OK
+		|| progress.FindInt32(kJobProgressTotal, &total) != B_OK) {
+		return "";
+	}
+	char text[40];
+	snprintf(text, sizeof(text), "%d of %d", static_cast<int>(done), static_cast<int>(total));
+	return text;
+}
 
 twWin::twWin()
 	:
@@ -54,6 +70,9 @@ twWin::twWin()
 	BBox* dropzone = new BBox(BRect(150, 5, 240, 85), "dropzone", followLeftTop,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
 	dropzone->SetLabel("dropzone");
+	// Inside the box, below its label: how far a job has come while it runs.
+	jobCount = new LabelView(BRect(4, 32, 86, 52), "jobcount", "");
+	dropzone->AddChild(jobCount, NULL);
 	background->AddChild(dropzone, NULL);
 	AddChild(background, NULL);
 
@@ -103,6 +122,9 @@ void twWin::MessageReceived(BMessage* message)
 			break;
 		case kMsgQuit:
 			Quit();
+			break;
+		case kMsgJobProgress:
+			jobCount->SetText(ProgressText(*message).String());
 			break;
 		default:
 			break;

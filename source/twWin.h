@@ -1,6 +1,8 @@
 // twWin: the main window. Its radio buttons choose the correction style,
 // which is saved at once; files dropped on it go to the application as a
-// job. It does no file work of its own besides the small settings file.
+// job, whose count of files done shows inside the drop box while it runs
+// (JobProgress.h). It does no file work of its own besides the small
+// settings file.
 //
 // Threading: constructed on the application's thread; everything else runs
 // on the window's own thread.
@@ -11,6 +13,7 @@
 #include <Window.h>
 
 class BRadioButton;
+class LabelView;
 
 class twWin : public BWindow {
 public:
@@ -29,4 +32,5 @@ private:
 	BRadioButton* removeRadio;
 	BRadioButton* askRadio;
 	CorrectionStyle correctionStyle;
+	LabelView* jobCount;
 };

@@ -1,46 +1,18 @@
 #include "HeldJob.h"
 
-#include "gui/XSession.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 namespace testing_files {
 
-// Counts its runs in files call0, call1...; at the held one it says its
-// process id, says it holds, and reads the FIFO "go" with the shell's own
-// `read`, so that ending its process ends the wait.
-static std::string StandIn(const std::string& directory, size_t heldAt)
-{
-	return "#!/bin/sh\n"
-		"i=0\n"
-		"while [ -e \"" + directory + "/call$i\" ]; do i=$((i + 1)); done\n"
-		": > \"" + directory + "/call$i\"\n"
-		"if [ $i -eq " + std::to_string(heldAt) + " ]; then\n"
-		"\techo $$ > \"" + directory + "/pid\"\n"
-		"\t: > \"" + directory + "/held\"\n"
-		"\tread -r go < \"" + directory + "/go\"\n"
-		"fi\n"
-		"exec \"" TEST_HELPER_DIR "/mimeset\" \"$@\"\n";
-}
-
 HeldJob::HeldJob(const std::vector<std::string>& files, size_t heldAt,
-	const std::vector<std::string>& environment)
+	const std::vector<std::string>& environment, const char* pause)
+	:
+	fHeld(heldAt, pause)
 {
-	mkfifo((fStandIn / "go").c_str(), 0600);
-	WriteFile(fStandIn / "mimeset", StandIn(fStandIn.Path(), heldAt));
-	chmod((fStandIn / "mimeset").c_str(), 0755);
 	std::vector<std::string> argv = {TEST_HELPER_DIR "/addon-host",
 		TEST_HELPER_DIR "/" TEST_ADDON_NAME};
 	argv.insert(argv.end(), files.begin(), files.end());
 	std::vector<std::string> changes = environment;
-	// Before the platform's helpers, which a PATH that names them keeps after.
-	changes.push_back("PATH=" + fStandIn.Path() + ":" TEST_HELPER_DIR ":/usr/bin:/bin");
-	fJob = std::make_unique<window_testing::Program>(argv, changes, fStandIn / "out");
+	changes.push_back(fHeld.PathVariable());
+	fJob = std::make_unique<window_testing::Program>(argv, changes, fHeld / "out");
 }
 
 HeldJob::~HeldJob()
@@ -49,32 +21,16 @@ HeldJob::~HeldJob()
 		Finish();
 }
 
-bool HeldJob::WaitUntilHeld()
-{
-	return xsession::wait_until([this] { return Exists(fStandIn / "held"); });
-}
-
 int HeldJob::Finish()
 {
-	// The stand-in reads the FIFO by now, or will: the open waits for it.
-	if (Exists(fStandIn / "held") && !Exists(fStandIn / "released")) {
-		WriteFile(fStandIn / "released", "");
-		int go = open((fStandIn / "go").c_str(), O_WRONLY);
-		if (go >= 0) {
-			write(go, "\n", 1);
-			close(go);
-		}
-	}
+	fHeld.Release();
 	return fJob->ExitStatus();
 }
 
 void HeldJob::Kill()
 {
 	fJob.reset();
-	std::string pid = ReadFile(fStandIn / "pid");
-	if (!pid.empty())
-		kill(static_cast<pid_t>(atoi(pid.c_str())), SIGKILL);
-	WriteFile(fStandIn / "released", "");
+	fHeld.Kill();
 }
 
 }  // namespace testing_files

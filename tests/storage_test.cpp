@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <AttributeStore.h>
+#include <Directory.h>
 #include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
@@ -603,6 +604,22 @@ TEST_F(Storage, FaultsFromTheEnvironment)
 	EXPECT_EQ(probe.out, hex(B_PERMISSION_DENIED) + hex(B_OK) + hex(B_OK) + hex(B_NOT_ALLOWED))
 		<< probe.err;
 	EXPECT_EQ(probe.exitStatus, 0);
+}
+
+TEST_F(Storage, KeepLastFilesKeepsTheLastByNameOfTheirSuffix)
+{
+	fs::create_directory(P("reports"));
+	for (const char* leaf : {"3.txt", "1.txt", "4.txt", "2.txt", "0.log", ".txt"})
+		write_text(fDir / "reports" / leaf, leaf);
+	fs::create_directory(P("reports/5.txt"));
+	EXPECT_EQ(keep_last_files(P("reports").c_str(), ".txt", 2), B_OK);
+	std::vector<std::string> left;
+	for (const auto& entry : fs::directory_iterator(P("reports")))
+		left.push_back(entry.path().filename());
+	std::sort(left.begin(), left.end());
+	// A folder is none of its files; a name that is all suffix is no file of it.
+	EXPECT_EQ(left, (std::vector<std::string>{".txt", "0.log", "3.txt", "4.txt", "5.txt"}));
+	EXPECT_EQ(keep_last_files(P("none").c_str(), ".txt", 2), B_ENTRY_NOT_FOUND);
 }
 
 TEST_F(Storage, PathFromDirectoryAndLeaf)

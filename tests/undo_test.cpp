@@ -685,17 +685,79 @@ TEST_F(UndoTest, NamesAreShownWithTheirControlCharactersEscaped)
 	EXPECT_TRUE(Exists(fFiles / (stem + ".jpeg")));
 }
 
+// Markup is escaped by the notification itself, where the service reads
+// it (notification_test).
 TEST(JobReport, ShowsNamesWithTheirControlCharactersEscaped)
 {
 	JobReport report;
 	report.SetJournal(1, 1700000000, true);
 	report.AddRenamed("a\nb<c>.jpeg", "a\nb<c>.jpg");
 	report.AddProblem("x\033[2J&: its type could not be told");
-	EXPECT_EQ(std::string(report.Body(false).String()), "a\\nb<c>.jpeg" + kArrow + "a\\nb<c>.jpg\n"
-		"x\\e[2J&: its type could not be told");
-	EXPECT_EQ(std::string(report.Body(true).String()), "a\\nb&lt;c&gt;.jpeg" + kArrow + "a\\nb&lt;c&gt;.jpg\n"
-		"x\\e[2J&amp;: its type could not be told");
+	EXPECT_EQ(std::string(report.Body().String()), "a\\nb<c>.jpeg" + kArrow + "a\\nb<c>.jpg\n"
+		"x\\e[2J&: its type could not be told\n"
+		"Later: tailwright-undo 1 takes it back");
 }
+
+struct ShortReportCase {
+	int renamed;
+	int problems;
+	int namedRenames;
+	int namedProblems;
+};
+
+void PrintTo(const ShortReportCase& given, std::ostream* out)
+{
+	*out << given.renamed << " renamed, " << given.problems << " not renamed";
+}
+
+class ShortReportTest : public ::testing::TestWithParam<ShortReportCase> {
+};
+
+// Ten names at most: the files not renamed get half of them where there
+// are as many, the renamed ones the rest; "and N more" counts the others.
+TEST_P(ShortReportTest, NamesTenFilesAtMostAndCountsTheRest)
+{
+	const ShortReportCase& given = GetParam();
+	JobReport report;
+	for (int i = 0; i < given.renamed; i++)
+		report.AddRenamed(("r" + std::to_string(i)).c_str(), ("r" + std::to_string(i) + ".x").c_str());
+	for (int i = 0; i < given.problems; i++)
+		report.AddProblem(("p" + std::to_string(i) + " is a folder").c_str());
+	report.SetJournal(7, 1700000000, true);
+	std::string expected;
+	for (int i = 0; i < given.namedRenames; i++)
+		expected += "r" + std::to_string(i) + kArrow + "r" + std::to_string(i) + ".x\n";
+	for (int i = 0; i < given.namedProblems; i++)
+		expected += "p" + std::to_string(i) + " is a folder\n";
+	const int more = given.renamed + given.problems - given.namedRenames - given.namedProblems;
+	if (more > 0)
+		expected += "and " + std::to_string(more) + " more\n";
+	expected += given.renamed > 0 ? "Later: tailwright-undo 7 takes it back" : "";
+	if (given.renamed == 0)
+		expected.pop_back();
+	EXPECT_EQ(std::string(report.Body().String()), expected);
+
+	// What a job hands its helper says the same.
+	BMessage archive;
+	ASSERT_EQ(report.Archive(&archive), B_OK);
+	JobReport unarchived;
+	ASSERT_EQ(unarchived.Unarchive(archive), B_OK);
+	EXPECT_EQ(std::string(unarchived.Body().String()), expected);
+	EXPECT_EQ(std::string(unarchived.Summary().String()), report.Summary().String());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortReportTest, ::testing::Values(
+	ShortReportCase{3, 4, 3, 4},
+	ShortReportCase{10, 0, 10, 0},
+	ShortReportCase{5000, 0, 10, 0},
+	ShortReportCase{3, 100, 3, 7},
+	ShortReportCase{0, 1000, 0, 10},
+	ShortReportCase{5000, 1000, 5, 5},
+	ShortReportCase{12, 2, 8, 2}),
+	[](const ::testing::TestParamInfo<ShortReportCase>& info) {
+		return std::to_string(info.param.renamed) + "Renamed" + std::to_string(info.param.problems)
+			+ "NotRenamed";
+	});
 
 TEST_F(UndoTest, WithoutAJournalTheProgramsSayTheSame)
 {
@@ -750,6 +812,7 @@ TEST(InstalledUndo, StandsBesideTheProgramAndTakesBackItsJobs)
 	ASSERT_EQ(status, 0);
 	EXPECT_TRUE(Exists(prefix / "bin/tailwright-undo"));
 	EXPECT_TRUE(Exists(prefix / TEST_PRIVATE_DIR "/libtailwright-notification.so"));
+	EXPECT_TRUE(Exists(prefix / TEST_PRIVATE_DIR "/tailwright-notice"));
 	ScratchDirectory files, state;
 	WriteFile(files / "photo.jpeg", JpegBytes());
 	const std::vector<std::string> environment = {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS",

@@ -4,6 +4,7 @@
 // test a settings and a runtime directory of its own. Without Xvfb the
 // tests skip.
 
+#include "HeldMimeset.h"
 #include "gui/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,89 @@ using namespace xsession;
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The drop box, and the count inside it, in the window's units.
+constexpr Spot kDropBoxFrom = {150, 5};
+constexpr Spot kDropBoxTo = {240, 85};
+constexpr Spot kCountFrom = {154, 37};
+constexpr Spot kCountTo = {236, 57};
+
+// Whether two pictures of the window show the same drop box.
+bool same_drop_box(const Image& one, const Image& other)
+{
+	for (int y = kDropBoxFrom.y; y <= kDropBoxTo.y; y++) {
+		for (int x = kDropBoxFrom.x; x <= kDropBoxTo.x; x++) {
+			if (one.At(x, y) != other.At(x, y))
+				return false;
+		}
+	}
+	return true;
+}
+
+class CountTest : public WindowTest {
+protected:
+	// The program's window drawn by count_probe, told `count` ("20", "40"),
+	// or nothing, away from `main`, once it shows it.
+	Image ProbeShows(const std::vector<std::string>& count, WindowId main)
+	{
+		ScratchDirectory settings;
+		WriteFile(settings / "Quenlow.Tailwright", settings_bytes(BPoint(300, 400), 0));
+		std::vector<std::string> argv = {COUNT_PROBE_PATH};
+		argv.insert(argv.end(), count.begin(), count.end());
+		Program probe(argv, {"XDG_CONFIG_HOME=" + settings.Path()}, fLogs / "probe");
+		WindowId window = Alert(main);
+		Image shot;
+		wait_until([&] {
+			return capture(window, &shot)
+				&& !ink_in(shot, kDropBoxFrom.x, kDropBoxFrom.y, kDropBoxTo.x, kCountFrom.y).Empty()
+				&& ink_in(shot, kCountFrom.x, kCountFrom.y, kCountTo.x, kCountTo.y).Empty()
+					== count.empty();
+		});
+		return shot;
+	}
+};
+
+// A drop of many files, held in the middle by a stand-in for mimeset: the
+// drop box shows how many are done, as the window draws it when told so,
+// and the window answers meanwhile; once the job has ended the count goes.
+TEST_F(CountTest, ALongJobShowsItsCountInTheDropBox)
+{
+	SaveStyle(0);
+	HeldMimeset held(20);
+	auto program = StartWindow({held.PathVariable()});
+	WindowId window = MainWindow();
+	ASSERT_NE(window, kNoWindow);
+	Geometry placed = geometry(window);
+	Image idle;
+	ASSERT_TRUE(wait_until([&] {
+		return capture(window, &idle)
+			&& !ink_in(idle, kDropBoxFrom.x, kDropBoxFrom.y, kDropBoxTo.x, kDropBoxTo.y).Empty();
+	}));
+	// Two processes draw the same box alike.
+	EXPECT_TRUE(same_drop_box(ProbeShows({}, window), idle));
+	const Image counted = ProbeShows({"20", "40"}, window);
+	ASSERT_FALSE(same_drop_box(counted, idle));
+
+	std::vector<std::string> files;
+	Names renamed;
+	for (int i = 10; i < 50; i++) {
+		files.push_back(fFiles / ("photo" + std::to_string(i) + ".jpg"));
+		WriteFile(files.back(), PngBytes());
+		renamed.push_back("photo" + std::to_string(i) + ".png");
+	}
+	ASSERT_EQ(drag(placed, files), 0);
+	ASSERT_TRUE(held.WaitUntilHeld());
+	Image shot;
+	EXPECT_TRUE(wait_until([&] { return capture(window, &shot) && same_drop_box(shot, counted); }));
+	ASSERT_EQ(click(placed, kStyleRadios[2]), 0);
+	EXPECT_TRUE(SettingsBecome(BPoint(placed.x, placed.y), 2));
+
+	held.Release();
+	EXPECT_TRUE(wait_until([&] { return fFiles.Names() == renamed; }))
+		<< ::testing::PrintToString(fFiles.Names());
+	EXPECT_TRUE(wait_until([&] { return capture(window, &shot) && same_drop_box(shot, idle); }));
+	EXPECT_EQ(Close(window, program.get()), 0);
+}
 
 TEST_F(WindowTest, FirstStartOpensAtItsFrameAndClosingSavesTheDefaults)
 {

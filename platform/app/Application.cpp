@@ -170,6 +170,12 @@ void BApplication::AppActivated(bool active)
 	_PostToWindows(notice);
 }
 
+int32 BApplication::PostToWindows(const BMessage& message)
+{
+	std::lock_guard<std::mutex> lock(fWindowsLock);
+	return _PostToWindows(message);
+}
+
 // Called with fWindowsLock held, which keeps every window alive meanwhile;
 // the posts do not wait, so a window's full queue cannot hold us. A window
 // whose loop does not run could not answer: it is left out. Returns how

@@ -73,6 +73,9 @@ public:
 	void UnregisterWindow(BLooper* window);
 	int32 CountWindows() const;
 	BLooper* WindowAt(int32 index) const;
+	// Posts a copy to each running window, from any thread, never waiting
+	// for a full queue (that window goes without); how many got it.
+	int32 PostToWindows(const BMessage& message);
 
 private:
 	void _PostLaunch();

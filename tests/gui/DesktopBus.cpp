@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 using namespace testing_files;
 
@@ -54,10 +55,28 @@ bool TakeString(const std::string& text, size_t* at, std::string* value)
 	return true;
 }
 
+// The hints that follow the actions, at `at`: "resident" and "value".
+void TakeHints(const std::string& message, size_t at, DesktopBus::Notification* notification)
+{
+	const std::string variant = "\n         variant             ";
+	notification->resident = message.find("string \"resident\"" + variant + "boolean true", at)
+		!= std::string::npos;
+	const std::string value = "string \"value\"" + variant + "int32 ";
+	size_t progress = message.find(value, at);
+	if (progress != std::string::npos)
+		notification->progress = atoi(message.c_str() + progress + value.size());
+	size_t expire = message.rfind("\n   int32 ");
+	if (expire != std::string::npos && expire > at)
+		notification->expireTimeout = strtol(message.c_str() + expire + 10, nullptr, 10);
+}
+
 // The arguments of Notify: app_name, replaces_id, app_icon, summary, body,
 // actions, hints, expire_timeout.
 bool ParseNotify(const std::string& message, DesktopBus::Notification* notification)
 {
+	size_t time = message.find("time=");
+	if (time != std::string::npos)
+		notification->time = strtod(message.c_str() + time + 5, nullptr);
 	size_t sender = message.find("sender=");
 	if (sender != std::string::npos) {
 		size_t end = message.find(' ', sender);
@@ -84,7 +103,19 @@ bool ParseNotify(const std::string& message, DesktopBus::Notification* notificat
 	std::string action;
 	while (TakeString(message, &at, &action) && at <= actionsEnd + 1)
 		notification->actions.push_back(action);
+	TakeHints(message, actionsEnd, notification);
 	return true;
+}
+
+// The value of a header's field (" serial=", " destination=").
+std::string HeaderField(const std::string& message, const std::string& field)
+{
+	const size_t header = message.find('\n');
+	size_t at = message.find(field);
+	if (at == std::string::npos || at > header)
+		return std::string();
+	at += field.size();
+	return message.substr(at, message.find_first_of(" \n", at) - at);
 }
 
 // The monitor's messages, each from its header line on. A string's later
@@ -179,15 +210,20 @@ bool DesktopBus::StartNotificationServer(std::string* error)
 {
 	WriteFile(fDirectory + "/menu.sh",
 		"#!/bin/sh\n"
-		"# dunst's context menu: the line of the action \"Undo\", as a person picks it.\n"
-		"grep -m1 '^#Undo '\n");
+		"# dunst's context menu: the line of the action chosen, as a person picks\n"
+		"# it, of what it offers, which is kept.\n"
+		"tee \"" + fDirectory + "/offered\" | grep -m1 \"^#$(cat '" + fDirectory + "/choice') \"\n");
 	chmod((fDirectory + "/menu.sh").c_str(), 0700);
 	std::string rules;
-	for (const char* urgency : {"urgency_low", "urgency_normal", "urgency_critical"})
-		rules += std::string("[") + urgency + "]\n    timeout = 0\n";
-	// Markup in bodies, as dunst reads it by default.
+	for (const char* urgency : {"urgency_low", "urgency_normal", "urgency_critical"}) {
+		rules += std::string("[") + urgency + "]\n    timeout = " + std::to_string(kServerTimeout)
+			+ "\n";
+	}
+	// Markup in bodies, as dunst reads it by default; its timeouts run also
+	// while nobody touches the X server, as nobody does.
 	WriteFile(fDirectory + "/dunstrc",
-		"[global]\n    dmenu = " + fDirectory + "/menu.sh\n    markup = full\n" + rules);
+		"[global]\n    dmenu = " + fDirectory + "/menu.sh\n    markup = full\n"
+		"    idle_threshold = 0\n" + rules);
 	int output = open((fDirectory + "/dunst.log").c_str(),
 		O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 	fServer = xsession::spawn_daemon({"env", Variable(), "dunst", "-config",
@@ -213,16 +249,31 @@ std::string DesktopBus::Monitored() const
 
 std::vector<DesktopBus::Notification> DesktopBus::Notifications() const
 {
+	const std::vector<std::string> messages = Messages(Monitored());
+	// The ids the server's replies gave, by the call they answer.
+	std::map<std::string, unsigned long> ids;
+	for (const std::string& message : messages) {
+		size_t id = message.find("\n   uint32 ");
+		if (message.compare(0, 13, "method return") == 0 && id != std::string::npos) {
+			ids[HeaderField(message, " destination=") + " "
+				+ HeaderField(message, " reply_serial=")] = strtoul(message.c_str() + id + 11,
+					nullptr, 10);
+		}
+	}
 	std::vector<Notification> notifications;
-	for (const std::string& message : Messages(Monitored())) {
+	for (const std::string& message : messages) {
 		if (message.compare(0, 11, "method call") != 0
 			|| message.find("interface=org.freedesktop.Notifications; member=Notify\n")
 				== std::string::npos) {
 			continue;
 		}
 		Notification notification;
-		if (ParseNotify(message, &notification))
-			notifications.push_back(notification);
+		if (!ParseNotify(message, &notification))
+			continue;
+		auto id = ids.find(notification.sender + " " + HeaderField(message, " serial="));
+		if (id != ids.end())
+			notification.id = id->second;
+		notifications.push_back(notification);
 	}
 	return notifications;
 }
@@ -262,9 +313,27 @@ int DesktopBus::Run(const std::vector<std::string>& argv) const
 	return RunProgram(argv, {Variable()}, 10).exitStatus;
 }
 
-bool DesktopBus::ChooseUndo()
+bool DesktopBus::Choose(const std::string& label)
 {
+	WriteFile(fDirectory + "/choice", label);
+	unlink((fDirectory + "/offered").c_str());
 	return Run({"dunstctl", "context"}) == 0;
+}
+
+std::string DesktopBus::Offered() const
+{
+	return Exists(fDirectory + "/offered") ? ReadFile(fDirectory + "/offered") : std::string();
+}
+
+int DesktopBus::Displayed() const
+{
+	ProgramRun run = RunProgram({"dunstctl", "count", "displayed"}, {Variable()}, 10);
+	return run.exitStatus == 0 && !run.out.empty() ? atoi(run.out.c_str()) : -1;
+}
+
+bool DesktopBus::HistoryPop()
+{
+	return Run({"dunstctl", "history-pop"}) == 0;
 }
 
 bool DesktopBus::CloseAll()
@@ -274,15 +343,19 @@ bool DesktopBus::CloseAll()
 
 std::vector<pid_t> DesktopBus::HelpersOn(const std::string& address)
 {
-	static const std::string kCommand("tailwright-undo\0--notify\0", 25);
+	static const std::string kHelper = "/tailwright-notice";
 	std::vector<pid_t> helpers;
 	DIR* proc = opendir("/proc");
 	if (proc == nullptr)
 		return helpers;
 	while (dirent* entry = readdir(proc)) {
 		pid_t pid = atoi(entry->d_name);
-		if (pid <= 0 || ReadProc(pid, "cmdline") != kCommand)
+		const std::string command = ReadProc(pid, "cmdline");
+		if (pid <= 0 || command.size() < kHelper.size() + 1
+			|| command.compare(command.size() - kHelper.size() - 1, std::string::npos,
+				kHelper + '\0') != 0) {
 			continue;
+		}
 		std::string environment = ReadProc(pid, "environ");
 		const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + address;
 		if (environment.find(variable + std::string(1, '\0')) != std::string::npos)

@@ -1,9 +1,10 @@
 // DesktopBus: a desktop's session bus for one test, private to it: a bus
 // daemon of its own, a monitor that writes down every message on it
 // (dbus-monitor), and where asked a real notification server, dunst, on the
-// test's X server (XSession.h), whose context menu picks "Undo" as a person
-// would. Everything ends with the object, and with the test process however
-// that ends; a test then checks that no helper of ours is left either.
+// test's X server (XSession.h), whose context menu picks an action as a
+// person would, and whose own notifications last kServerTimeout. Everything
+// ends with the object, and with the test process however that ends; a
+// test then checks that no helper of ours is left either.
 #pragma once
 
 #include <string>
@@ -12,13 +13,21 @@
 
 class DesktopBus {
 public:
+	// How long dunst shows a notification that leaves it to the server.
+	static constexpr int kServerTimeout = 1;
+
 	// A Notify call as the monitor saw it.
 	struct Notification {
+		double time = 0;  // seconds, as the monitor gives them
 		std::string sender;
+		unsigned long id = 0;  // as the server's reply gives it
 		unsigned long replaces = 0;
 		std::string summary;
 		std::string body;
 		std::vector<std::string> actions;  // key, label, key, label...
+		bool resident = false;
+		int progress = -1;  // the "value" hint
+		long expireTimeout = -1;
 	};
 
 	// Its configuration, socket and records live in `directory`.
@@ -50,15 +59,23 @@ public:
 	// call of the test's own comes after it on the bus, and in the record.
 	bool Settle();
 
-	// Opens dunst's context menu, whose menu program picks "Undo".
-	bool ChooseUndo();
+	// Opens dunst's context menu, whose menu program picks the action of
+	// that label, as a person would; its menu program writes down what it
+	// was offered (Offered()).
+	bool Choose(const std::string& label);
+	bool ChooseUndo() { return Choose("Undo"); }
+	std::string Offered() const;
 	// Closes dunst's notifications, as a person would.
 	bool CloseAll();
+	// How many notifications dunst shows now; -1 when it does not say.
+	int Displayed() const;
+	// Shows again the notification closed last, as dunst's history does.
+	bool HistoryPop();
 	// Runs a program with this bus; its exit status.
 	int Run(const std::vector<std::string>& argv) const;
 
-	// The processes of `tailwright-undo --notify` on this bus, or on the bus
-	// at `address`, which may be gone.
+	// The processes of tailwright-notice on this bus, or on the bus at
+	// `address`, which may be gone.
 	std::vector<pid_t> Helpers() const { return HelpersOn(fAddress); }
 	static std::vector<pid_t> HelpersOn(const std::string& address);
 

@@ -41,9 +41,10 @@ dpkg-deb -c "$deb" >"$scratch/contents"
 awk '{ sub(/^\.\//, "", $6); print $6 }' "$scratch/contents" | sed 's|/$||' \
 	| grep -v '^$' >"$scratch/paths"
 for path in usr/bin/Tailwright usr/bin/tailwright \
-	usr/lib/tailwright/mimeset usr/lib/tailwright/addon-host \
+	usr/lib/tailwright/mimeset usr/lib/tailwright/addon-host usr/lib/tailwright/tailwright-notice \
 	usr/lib/tailwright/libtailwright-platform.so usr/lib/tailwright/libtailwright-display.so \
 	usr/lib/tailwright/libtailwright-addon.so \
+	usr/lib/tailwright/libtailwright-notification.so \
 	usr/share/applications/tailwright.desktop \
 	usr/share/icons/hicolor/16x16/apps/tailwright.png usr/share/icons/hicolor/24x24/apps/tailwright.png \
 	usr/share/icons/hicolor/32x32/apps/tailwright.png usr/share/icons/hicolor/48x48/apps/tailwright.png \
@@ -159,10 +160,12 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH=/usr/bin:/bin XDG_CONFIG_HOME="$scr
 [ -f "$scratch/files/holiday.png" ] || fail "the unpacked program did not correct holiday.jpg: $out"
 
 # A tree built without the fault table packages programs without it: no
-# name of it, no TAILWRIGHT_FAULTS, in any file of the package. (A tree
-# built for tests carries it, and its package is for its tests alone.)
+# name of it, no TAILWRIGHT_FAULTS, nor the notification helper's shorter
+# wait, in any file of the package. (A tree built for tests carries them,
+# and its package is for its tests alone.)
 if grep -qx 'TW_FAULT_HOOKS:BOOL=OFF' "$build/CMakeCache.txt"; then
-	find "$root" -type f -exec grep -lE 'TAILWRIGHT_FAULTS|InjectFault|take_fault' {} + \
+	find "$root" -type f \
+		-exec grep -lE 'TAILWRIGHT_FAULTS|TAILWRIGHT_NOTICE_LIFETIME|InjectFault|take_fault' {} + \
 		| while read -r holder; do echo "FAIL: ${holder#"$root"/} holds the fault table"; done \
 		| tee "$scratch/hooks"
 	[ -s "$scratch/hooks" ] && failures=$((failures + 1))

@@ -10,16 +10,10 @@
 // Names are shown with their control characters escaped (ShownText.h): a
 // file's name never acts on the terminal.
 //
-// A job from the desktop starts it as `tailwright-undo --notify` with the
-// job's report on standard input, to show the job's notification and take
-// the job back on its "Undo" (NoticeHelper.h).
-//
 // Exit status: 0 when everything asked for was done, 1 when a job was
 // refused or a file could not go back, 2 for a command line it does not take.
 
-#include "NoticeHelper.h"
-#include "JobUndo.h"
-
+#include <JobUndo.h>
 #include <RenameJournal.h>
 #include <ShownText.h>
 
@@ -127,8 +121,6 @@ int main(int argc, char** argv)
 	int64 job;
 	if (argc == 2 && strcmp(argv[1], "--list") == 0)
 		return ListJobs();
-	if (argc == 2 && strcmp(argv[1], "--notify") == 0)
-		return NotifyJob();
 	if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
 		PrintUsage(stdout);
 		return 0;

@@ -70,6 +70,12 @@ ViewDriver* ViewDriver::CreateBox(BRect frame, border_style border)
 	return drivers != nullptr ? drivers->createBox(frame, border) : nullptr;
 }
 
+ViewDriver* ViewDriver::CreateLabel(BRect frame)
+{
+	const DisplayDrivers* drivers = display_drivers();
+	return drivers != nullptr ? drivers->createLabel(frame) : nullptr;
+}
+
 ViewDriver* ViewDriver::CreateRadioButton(BRect frame, bool navigable, const void* control)
 {
 	const DisplayDrivers* drivers = display_drivers();

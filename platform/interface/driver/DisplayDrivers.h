@@ -18,6 +18,7 @@ struct DisplayDrivers {
 		const char* windowClass);
 	ViewDriver* (*createView)(BRect frame);
 	ViewDriver* (*createBox)(BRect frame, border_style border);
+	ViewDriver* (*createLabel)(BRect frame);
 	ViewDriver* (*createRadioButton)(BRect frame, bool navigable, const void* control);
 	ViewDriver* (*createButton)(BRect frame, bool navigable, const void* control);
 	int32 (*goAlert)(const AlertContent& alert);

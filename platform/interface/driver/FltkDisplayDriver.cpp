@@ -99,6 +99,7 @@ extern "C" const DisplayDrivers* tailwright_display_drivers()
 		fltk::create_window,
 		fltk::create_view,
 		fltk::create_box,
+		fltk::create_label,
 		fltk::create_radio_button,
 		fltk::create_button,
 		fltk::go_alert,

@@ -17,6 +17,7 @@ WindowDriver* create_window(BWindow* target, BRect frame, const char* title,
 	const char* windowClass);
 ViewDriver* create_view(BRect frame);
 ViewDriver* create_box(BRect frame, border_style border);
+ViewDriver* create_label(BRect frame);
 ViewDriver* create_radio_button(BRect frame, bool navigable, const void* control);
 ViewDriver* create_button(BRect frame, bool navigable, const void* control);
 int32 go_alert(const AlertContent& alert);

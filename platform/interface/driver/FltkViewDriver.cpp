@@ -15,6 +15,7 @@
 #include "WindowDriver.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Round_Button.H>
@@ -223,6 +224,12 @@ void FltkViewDriver::SetLabel(const char* label)
 		if (dynamic_cast<Fl_Button*>(fWidget) != nullptr) {
 			fWidget->copy_label(fltk_label(text, true).c_str());
 			fit_label(fWidget, text);
+		} else if (fWidget->as_group() == nullptr) {
+			// A line of text (LabelView.h), without a background of its
+			// own: the view beneath draws over the text it had.
+			fWidget->copy_label(fltk_label(text, false).c_str());
+			fit_label(fWidget, text);
+			fWidget->redraw_label();
 		} else {
 			// A box draws its label itself, as it is.
 			fWidget->copy_label(text.c_str());
@@ -264,6 +271,18 @@ ViewDriver* fltk::create_box(BRect frame, border_style border)
 		return nullptr;
 	return new FltkViewDriver(frame, [border](int width, int height) {
 		return new BoxGroup(width, height, border);
+	});
+}
+
+ViewDriver* fltk::create_label(BRect frame)
+{
+	if (fltk::connect() != B_OK)
+		return nullptr;
+	return new FltkViewDriver(frame, [](int width, int height) {
+		Fl_Box* label = new DropsToWindow<Fl_Box>(0, 0, width, height);
+		label->box(FL_NO_BOX);
+		label->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+		return label;
 	});
 }
 

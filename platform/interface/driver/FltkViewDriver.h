@@ -1,5 +1,6 @@
 // FltkViewDriver: a view's native side, one FLTK widget: a group for plain
-// views and boxes, a button for controls.
+// views and boxes, a button for controls, a box without a frame for a line
+// of text.
 //
 // Threading: made on the view's thread; the widget and every member are
 // used on the display thread only, in the requests the calls queue.

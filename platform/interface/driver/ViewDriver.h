@@ -16,6 +16,7 @@ public:
 	// control's token (see WindowDriver.h).
 	static ViewDriver* CreateView(BRect frame);
 	static ViewDriver* CreateBox(BRect frame, border_style border);
+	static ViewDriver* CreateLabel(BRect frame);
 	static ViewDriver* CreateRadioButton(BRect frame, bool navigable, const void* control);
 	static ViewDriver* CreateButton(BRect frame, bool navigable, const void* control);
 

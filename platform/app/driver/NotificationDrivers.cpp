@@ -1,5 +1,5 @@
-// The notification library, loaded the first time a process that has a
-// session bus asks for the desktop's notification service.
+// The notification library, loaded the first time a process asks for the
+// desktop's notification service.
 
 #include "NotificationDrivers.h"
 
@@ -8,13 +8,6 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
-
-static bool has_session_bus()
-{
-	const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
-	return address != nullptr && address[0] != '\0';
-}
 
 static const NotificationDrivers* load_notification_drivers()
 {
@@ -29,24 +22,8 @@ static const NotificationDrivers* load_notification_drivers()
 	return reinterpret_cast<decltype(&tailwright_notification_drivers)>(entry)();
 }
 
-static const NotificationDrivers* notification_drivers()
+status_t connect_notification_service(const char* application, NotificationDriver** driver)
 {
 	static const NotificationDrivers* const drivers = load_notification_drivers();
-	return drivers;
-}
-
-status_t notification_status()
-{
-	if (!has_session_bus())
-		return B_NO_INIT;
-	const NotificationDrivers* drivers = notification_drivers();
-	return drivers != nullptr ? drivers->serviceStatus() : B_NO_INIT;
-}
-
-status_t connect_notifications(const char* application, NotificationDriver** driver)
-{
-	if (!has_session_bus())
-		return B_NO_INIT;
-	const NotificationDrivers* drivers = notification_drivers();
 	return drivers != nullptr ? drivers->connect(application, driver) : B_NO_INIT;
 }

@@ -136,6 +136,40 @@ bool append_string(DBusMessageIter* iter, const std::string& text)
 	return dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &value);
 }
 
+// One entry of the hints: its name and a value of the D-Bus type `type`.
+bool append_hint(DBusMessageIter* hints, const char* name, int type, const void* value)
+{
+	const char signature[] = {static_cast<char>(type), '\0'};
+	DBusMessageIter hint = DBUS_MESSAGE_ITER_INIT_CLOSED;
+	DBusMessageIter variant = DBUS_MESSAGE_ITER_INIT_CLOSED;
+	bool built = dbus_message_iter_open_container(hints, DBUS_TYPE_DICT_ENTRY, nullptr, &hint)
+		&& dbus_message_iter_append_basic(&hint, DBUS_TYPE_STRING, &name)
+		&& dbus_message_iter_open_container(&hint, DBUS_TYPE_VARIANT, signature, &variant)
+		&& dbus_message_iter_append_basic(&variant, type, value)
+		&& dbus_message_iter_close_container(&hint, &variant)
+		&& dbus_message_iter_close_container(hints, &hint);
+	if (!built) {
+		dbus_message_iter_abandon_container_if_open(&hint, &variant);
+		dbus_message_iter_abandon_container_if_open(hints, &hint);
+	}
+	return built;
+}
+
+bool append_hints(DBusMessageIter* iter, const NotificationContent& content)
+{
+	DBusMessageIter hints = DBUS_MESSAGE_ITER_INIT_CLOSED;
+	const dbus_bool_t resident = TRUE;
+	const dbus_int32_t progress = content.progress;
+	bool built = dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, "{sv}", &hints)
+		&& append_hint(&hints, "desktop-entry", DBUS_TYPE_STRING, &kDesktopEntry)
+		&& (!content.resident || append_hint(&hints, "resident", DBUS_TYPE_BOOLEAN, &resident))
+		&& (content.progress < 0 || append_hint(&hints, "value", DBUS_TYPE_INT32, &progress))
+		&& dbus_message_iter_close_container(iter, &hints);
+	if (!built)
+		dbus_message_iter_abandon_container_if_open(iter, &hints);
+	return built;
+}
+
 // The arguments of Notify: app_name, replaces_id, app_icon, summary, body,
 // actions, hints, expire_timeout.
 bool append_notification(DBusMessage* call, const char* application,
@@ -160,26 +194,8 @@ bool append_notification(DBusMessage* call, const char* application,
 		dbus_message_iter_abandon_container_if_open(&iter, &actions);
 		return false;
 	}
-
-	DBusMessageIter hints = DBUS_MESSAGE_ITER_INIT_CLOSED;
-	DBusMessageIter hint = DBUS_MESSAGE_ITER_INIT_CLOSED;
-	DBusMessageIter value = DBUS_MESSAGE_ITER_INIT_CLOSED;
-	const char* name = "desktop-entry";
-	built = dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &hints)
-		&& dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &hint)
-		&& dbus_message_iter_append_basic(&hint, DBUS_TYPE_STRING, &name)
-		&& dbus_message_iter_open_container(&hint, DBUS_TYPE_VARIANT, "s", &value)
-		&& dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &kDesktopEntry)
-		&& dbus_message_iter_close_container(&hint, &value)
-		&& dbus_message_iter_close_container(&hints, &hint)
-		&& dbus_message_iter_close_container(&iter, &hints);
-	if (!built) {
-		dbus_message_iter_abandon_container_if_open(&hint, &value);
-		dbus_message_iter_abandon_container_if_open(&hints, &hint);
-		dbus_message_iter_abandon_container_if_open(&iter, &hints);
-		return false;
-	}
-	return dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &expire);
+	return append_hints(&iter, content)
+		&& dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &expire);
 }
 
 class DBusNotificationDriver : public NotificationDriver {
@@ -252,15 +268,14 @@ public:
 		return B_OK;
 	}
 
-	status_t WaitForAnswer(uint32 id, bigtime_t timeout, std::string* action) override
+	status_t WaitForAnswer(uint32 id, bigtime_t timeout, NotificationAnswer* answer) override
 	{
 		const bigtime_t deadline = system_time() + timeout;
 		for (;;) {
 			while (DBusMessage* popped = dbus_connection_pop_message(fConnection)) {
 				Message message(popped);
-				status_t status = _Answer(message.Get(), id, action);
-				if (status != B_WOULD_BLOCK)
-					return status;
+				if (_Answer(message.Get(), id, answer))
+					return B_OK;
 			}
 			bigtime_t left = deadline - system_time();
 			if (left <= 0)
@@ -268,7 +283,7 @@ public:
 			int milliseconds = static_cast<int>(std::min<bigtime_t>(left / 1000 + 1, 60000));
 			// False once the bus is gone: nobody is left to answer.
 			if (!dbus_connection_read_write(fConnection, milliseconds)) {
-				action->clear();
+				*answer = NotificationAnswer();
 				return B_OK;
 			}
 		}
@@ -336,52 +351,54 @@ private:
 		dbus_free_string_array(capabilities);
 	}
 
-	// B_OK and the answer when `message` answers notification `id`;
-	// B_WOULD_BLOCK when it is anything else.
-	status_t _Answer(DBusMessage* message, uint32 id, std::string* action)
+	// Whether `message` answers notification `id`, and how.
+	bool _Answer(DBusMessage* message, uint32 id, NotificationAnswer* answer)
 	{
-		if (dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected")) {
-			action->clear();
-			return B_OK;
-		}
+		*answer = NotificationAnswer();
+		if (dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected"))
+			return true;
 		const char* sender = dbus_message_get_sender(message);
 		if (sender == nullptr)
-			return B_WOULD_BLOCK;
-		Error error;
-		if (strcmp(sender, DBUS_SERVICE_DBUS) == 0
-			&& dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
-			const char *name, *oldOwner, *newOwner;
-			if (dbus_message_get_args(message, error.Get(), DBUS_TYPE_STRING, &name,
-					DBUS_TYPE_STRING, &oldOwner, DBUS_TYPE_STRING, &newOwner,
-					DBUS_TYPE_INVALID)
-				&& strcmp(name, kService) == 0 && fOwner != newOwner) {
-				action->clear();
-				return B_OK;
-			}
-			return B_WOULD_BLOCK;
-		}
+			return false;
+		if (strcmp(sender, DBUS_SERVICE_DBUS) == 0)
+			return _ServiceGone(message);
 		if (fOwner != sender || !dbus_message_has_path(message, kPath))
-			return B_WOULD_BLOCK;
+			return false;
+		Error error;
 		dbus_uint32_t answered = 0;
 		if (dbus_message_is_signal(message, kInterface, "ActionInvoked")) {
 			const char* key = nullptr;
 			if (!dbus_message_get_args(message, error.Get(), DBUS_TYPE_UINT32, &answered,
 					DBUS_TYPE_STRING, &key, DBUS_TYPE_INVALID) || answered != id) {
-				return B_WOULD_BLOCK;
+				return false;
 			}
-			action->assign(key);
-			return B_OK;
+			answer->kind = NotificationAnswer::kActionChosen;
+			answer->action = key;
+			return true;
 		}
 		if (dbus_message_is_signal(message, kInterface, "NotificationClosed")) {
 			dbus_uint32_t reason = 0;
 			if (!dbus_message_get_args(message, error.Get(), DBUS_TYPE_UINT32, &answered,
 					DBUS_TYPE_UINT32, &reason, DBUS_TYPE_INVALID) || answered != id) {
-				return B_WOULD_BLOCK;
+				return false;
 			}
-			action->clear();
-			return B_OK;
+			answer->kind = NotificationAnswer::kClosed;
+			answer->reason = reason;
+			return true;
 		}
-		return B_WOULD_BLOCK;
+		return false;
+	}
+
+	// Whether the bus says that the service's name has another owner now.
+	bool _ServiceGone(DBusMessage* message) const
+	{
+		if (!dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
+			return false;
+		Error error;
+		const char *name, *oldOwner, *newOwner;
+		return dbus_message_get_args(message, error.Get(), DBUS_TYPE_STRING, &name,
+				DBUS_TYPE_STRING, &oldOwner, DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID)
+			&& strcmp(name, kService) == 0 && fOwner != newOwner;
 	}
 
 	DBusConnection* fConnection;
@@ -390,12 +407,6 @@ private:
 	std::vector<std::string> fCapabilities;
 	bool fCapabilitiesRead;
 };
-
-status_t service_status()
-{
-	DBusNotificationDriver driver(nullptr);
-	return driver.Connect();
-}
 
 status_t connect(const char* application, NotificationDriver** driver)
 {
@@ -412,7 +423,6 @@ status_t connect(const char* application, NotificationDriver** driver)
 }
 
 const NotificationDrivers kDrivers = {
-	service_status,
 	connect,
 };
 

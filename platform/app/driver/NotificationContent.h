@@ -1,6 +1,6 @@
 // NotificationContent: what one desktop notification says, and the actions
 // it offers, each a key that comes back when it is chosen and a label the
-// person sees.
+// person sees, as the service is to be handed it.
 #pragma once
 
 #include <SupportDefs.h>
@@ -18,4 +18,8 @@ struct NotificationContent {
 	uint32 replaces = 0;
 	// Milliseconds; -1 leaves it to the service, 0 keeps it until it is closed.
 	int32 expireTimeout = -1;
+	// The "resident" hint: it stays when an action is chosen.
+	bool resident = false;
+	// The "value" hint, a job's progress in percent; -1 for none.
+	int32 progress = -1;
 };
