@@ -39,9 +39,11 @@ static bool ends_with(const char* name, const char* suffix)
 	return length > suffixLength && strcmp(name + length - suffixLength, suffix) == 0;
 }
 
-// The names in the listing of `fd`, which it owns, that end in `suffix`.
-static status_t list_names(int fd, const char* suffix, std::vector<std::string>* names)
+status_t for_each_entry(int directoryFd, const std::function<void(const dirent&)>& visit)
 {
+	const int fd = sys::dup(directoryFd);
+	if (fd < 0)
+		return status_from_errno(errno);
 	DIR* directory = sys::fdopendir(fd);
 	if (directory == nullptr) {
 		const status_t status = status_from_errno(errno);
@@ -57,11 +59,7 @@ static status_t list_names(int fd, const char* suffix, std::vector<std::string>*
 				status = status_from_errno(errno);
 			break;
 		}
-		// Some file systems leave the kind unknown; a folder then refuses
-		// to be unlinked.
-		const bool file = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-		if (file && ends_with(entry->d_name, suffix))
-			names->push_back(entry->d_name);
+		visit(*entry);
 	}
 	closedir(directory);
 	return status;
@@ -73,9 +71,13 @@ status_t keep_last_files(const char* path, const char* suffix, size_t kept)
 	if (directoryFd < 0)
 		return status_from_errno(errno);
 	std::vector<std::string> names;
-	const int listingFd = sys::dup(directoryFd);
-	status_t status = listingFd >= 0 ? list_names(listingFd, suffix, &names)
-		: status_from_errno(errno);
+	status_t status = for_each_entry(directoryFd, [&](const dirent& entry) {
+		// Some file systems leave the kind unknown; a folder then refuses
+		// to be unlinked.
+		const bool file = entry.d_type == DT_REG || entry.d_type == DT_UNKNOWN;
+		if (file && ends_with(entry.d_name, suffix))
+			names.push_back(entry.d_name);
+	});
 	std::sort(names.begin(), names.end());
 	for (size_t i = 0; status == B_OK && i + kept < names.size(); i++) {
 		if (sys::unlinkat(directoryFd, names[i].c_str(), 0) != 0 && errno != ENOENT)

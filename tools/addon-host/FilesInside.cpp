@@ -1,5 +1,6 @@
 #include "FilesInside.h"
 
+#include <Directory.h>
 #include <Entry.h>
 #include <Errors.h>
 #include <SystemCalls.h>
@@ -45,38 +46,19 @@ mode_t entry_kind(int folderFd, const struct dirent* entry)
 }
 
 // The folder's files and folders that are not hidden, each list in name
-// order. The listing reads a duplicate, so `folderFd` stays open for the
-// folders below.
+// order; `folderFd` stays open for the folders below.
 status_t list_folder(int folderFd, Listing* listing)
 {
-	const int fd = sys::dup(folderFd);
-	if (fd < 0)
-		return status_from_errno(errno);
-	DIR* directory = sys::fdopendir(fd);
-	if (directory == nullptr) {
-		const status_t status = status_from_errno(errno);
-		sys::close(fd);
-		return status;
-	}
-	status_t status = B_OK;
-	for (;;) {
-		errno = 0;
-		const struct dirent* entry = sys::readdir(directory);
-		if (entry == nullptr) {
-			if (errno != 0)
-				status = status_from_errno(errno);
-			break;
-		}
+	status_t status = for_each_entry(folderFd, [&](const dirent& entry) {
 		// A dot starts the hidden names, "." and ".." among them.
-		if (entry->d_name[0] == '.')
-			continue;
-		const mode_t kind = entry_kind(folderFd, entry);
+		if (entry.d_name[0] == '.')
+			return;
+		const mode_t kind = entry_kind(folderFd, &entry);
 		if (kind == S_IFREG)
-			listing->files.push_back(entry->d_name);
+			listing->files.push_back(entry.d_name);
 		else if (kind == S_IFDIR)
-			listing->folders.push_back(entry->d_name);
-	}
-	closedir(directory);
+			listing->folders.push_back(entry.d_name);
+	});
 	std::sort(listing->files.begin(), listing->files.end());
 	std::sort(listing->folders.begin(), listing->folders.end());
 	return status;
