@@ -286,14 +286,21 @@ INSTANTIATE_TEST_SUITE_P(Choices, AddonAskTest, ::testing::Values(
 	AddonCase{"Escape", -1, {"holiday.jpg"}, ""}),
 	[](const ::testing::TestParamInfo<AddonCase>& info) { return info.param.name; });
 
-TEST_F(WindowTest, HomepageOpensTheBrowserWithTheAddress)
+// A web browser that writes the arguments it is given, one a line, to
+// `record`, which appears whole; the setting that makes it the desktop's.
+std::string StandInBrowser(const std::string& record)
 {
-	const std::string record = fLogs / "browser-arguments";
-	const std::string browser = fLogs / "browser";
+	const std::string browser = record + ".browser";
 	WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + record + ".part\nmv "
 		+ record + ".part " + record + "\n");
 	chmod(browser.c_str(), 0755);
-	auto program = StartWindow({"BROWSER=" + browser});
+	return "BROWSER=" + browser;
+}
+
+TEST_F(WindowTest, HomepageOpensTheBrowserWithTheAddress)
+{
+	const std::string record = fLogs / "browser-arguments";
+	auto program = StartWindow({StandInBrowser(record)});
 	WindowId window = MainWindow();
 	ASSERT_NE(window, kNoWindow);
 	ASSERT_EQ(click(geometry(window), kAboutButton), 0);
@@ -329,10 +336,7 @@ class AlertKeysTest : public WindowTest, public ::testing::WithParamInterface<Al
 TEST_P(AlertKeysTest, TheAlertOpenedFromTheWindowTakesItsKeys)
 {
 	const std::string record = fLogs / "browser-arguments";
-	const std::string browser = fLogs / "browser";
-	WriteFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + record + "\n");
-	chmod(browser.c_str(), 0755);
-	auto program = StartWindow({"BROWSER=" + browser});
+	auto program = StartWindow({StandInBrowser(record)});
 	WindowId window = MainWindow();
 	ASSERT_NE(window, kNoWindow);
 	ASSERT_EQ(click(geometry(window), kAboutButton), 0);
