@@ -41,6 +41,14 @@ bench_packages()
 	"$top/install-packages.sh" "$@"
 }
 
+# Debian's python3, which has the modules bench-packages.txt installs,
+# before one of a user's own: sets $python.
+debian_python()
+{
+	python=/usr/bin/python3
+	[ -x "$python" ] || python=$(command -v python3) || die "needs python3"
+}
+
 # The temporary directory of a run: bench_root NAME [keep] sets $root,
 # /tmp/tw-NAME.*, removed at the end unless "keep" is given, with
 # $root/runtime a private runtime directory and $root/state a state

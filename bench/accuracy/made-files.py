@@ -1,15 +1,18 @@
-"""Writes the files of the made corpus that Python's own library (and
-fontTools) makes: containers built of ZIP with the members their formats
-require, KOffice-era stores, SQLite databases, BitTorrent metainfo, fonts
-and byte code.
+"""Writes the files of the made corpus that no command-line tool writes as
+the format lays them out: containers built of ZIP with the members their
+formats require, KOffice-era stores, SQLite databases, BitTorrent metainfo,
+fonts, byte code, and formats the freedesktop database tells by their
+content, with Python's own library, fontTools, nbformat, h5py and
+cryptography, or as their headers lie.
 
-usage: made-files.py OUTDIR SEED COUNT
-       made-files.py --restamp ZIP...   (sets every member's time to STAMP)
-Prints one line a file, tab-separated: the case (a row of the table in
-made-corpus.sh) and the file's path. COUNT files a case; the same seed
-gives the same bytes.
+usage: made-files.py CASE SEED INDEX PATH   (file INDEX of the kind CASE of
+                                            made-kinds.txt; made-file.sh runs it)
+       made-files.py --restamp ZIP...      (sets every member's time to STAMP)
+The same seed, case and index give the same bytes. Scratch files go into the
+current directory.
 """
 
+import functools
 import io
 import os
 import random
@@ -45,20 +48,8 @@ def restamp(path):
     with open(path, "wb") as archive:
         archive.write(data)
 
-
-if sys.argv[1] == "--restamp":
-    for zip_path in sys.argv[2:]:
-        restamp(zip_path)
-    sys.exit(0)
-
-OUT, SEED, COUNT = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-
 WORDS = ("amber basalt cedar delta ember fjord garnet harbor indigo juniper kestrel "
          "lagoon meadow nectar onyx prairie quartz raven sierra tundra umber willow").split()
-
-
-def rng(case, i):
-    return random.Random(f"{SEED}:{case}:{i}")
 
 
 def words(r, n):
@@ -76,6 +67,11 @@ def png(r, width=8, height=8):
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write(path, data):
+    with open(path, "wb") as out:
+        out.write(data.encode() if isinstance(data, str) else data)
 
 
 def write_zip(path, members):
@@ -208,7 +204,7 @@ def kra(path, r):
                      ("preview.png", png(r), True, None)])
 
 
-def staroffice(path, mimetype, r):
+def staroffice(mimetype, path, r):
     content = ('<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE office:document-content PUBLIC '
                '"-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "office.dtd">\n<office:document-content '
                'xmlns:office="http://openoffice.org/2000/office" xmlns:text="http://openoffice.org/2000/text" '
@@ -224,14 +220,7 @@ def staroffice(path, mimetype, r):
                      ("META-INF/manifest.xml", manifest, False, None)])
 
 
-@case("stw")
-def stw(path, r):
-    staroffice(path, "application/vnd.sun.xml.writer.template", r)
-
-
-@case("sxw")
-def sxw(path, r):
-    staroffice(path, "application/vnd.sun.xml.writer", r)
+STAROFFICE = {"stw": "application/vnd.sun.xml.writer.template", "sxw": "application/vnd.sun.xml.writer"}
 
 
 @case("epub-zipfile")
@@ -287,29 +276,24 @@ def xlsx(path, r):
           f'<!-- {cells} --></workbook>', "officeDocument")
 
 
-def presentation(path, r, main_type):
+def presentation(main_type, path, r):
     ooxml(path, "ppt/presentation.xml", main_type,
           '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<p:presentation xmlns:p="http://schemas.'
           'openxmlformats.org/presentationml/2006/main"><p:sldSz cx="9144000" cy="6858000"/>'
           f'<!-- {words(r, 4)} --></p:presentation>', "officeDocument")
 
 
-@case("pptx-zipfile")
-def pptx(path, r):
-    presentation(path, r, "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml")
+PRESENTATIONS = {
+    "pptx-zipfile": "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+    "ppsx": "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"}
 
 
-@case("ppsx")
-def ppsx(path, r):
-    presentation(path, r, "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml")
-
-
-def koffice(path, mimetype, r, body):
+def koffice(mimetype, maindoc, path, r):
     """A KOffice 1.x store: a tar of maindoc.xml and documentinfo.xml, gzipped
     with the original name field "KOffice MIMETYPE\\004\\006" that KoStore writes."""
     tar = io.BytesIO()
     with tarfile.open(fileobj=tar, mode="w", format=tarfile.GNU_FORMAT) as archive:
-        for name, text in (("maindoc.xml", body), ("documentinfo.xml",
+        for name, text in (("maindoc.xml", maindoc(r)), ("documentinfo.xml",
                            '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE document-info>\n'
                            f'<document-info><about><title>{words(r, 2)}</title></about></document-info>\n')):
             data = text.encode()
@@ -320,33 +304,24 @@ def koffice(path, mimetype, r, body):
     deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
     body = deflate.compress(raw) + deflate.flush()
     name = b"KOffice " + mimetype.encode() + b"\x04\x06\0"
-    with open(path, "wb") as out:
-        out.write(b"\x1f\x8b\x08\x08" + struct.pack("<I", STAMP_SECONDS) + b"\x00\x03" + name + body
-                  + struct.pack("<II", zlib.crc32(raw) & 0xFFFFFFFF, len(raw) & 0xFFFFFFFF))
+    write(path, b"\x1f\x8b\x08\x08" + struct.pack("<I", STAMP_SECONDS) + b"\x00\x03" + name + body
+          + struct.pack("<II", zlib.crc32(raw) & 0xFFFFFFFF, len(raw) & 0xFFFFFFFF))
 
 
-@case("kwd")
-def kwd(path, r):
-    koffice(path, "application/x-kword", r,
+# The case, its type and its maindoc.xml, drawn.
+KOFFICE = {
+    "kwd": ("application/x-kword", lambda r:
             '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE DOC>\n<DOC editor="KWord" mime='
             f'"application/x-kword" syntaxVersion="2"><FRAMESETS><FRAMESET frameType="1" name="Text 1">'
-            f'<PARAGRAPH><TEXT>{words(r, 6)}</TEXT></PARAGRAPH></FRAMESET></FRAMESETS></DOC>\n')
-
-
-@case("ksp")
-def ksp(path, r):
-    koffice(path, "application/x-kspread", r,
+            f'<PARAGRAPH><TEXT>{words(r, 6)}</TEXT></PARAGRAPH></FRAMESET></FRAMESETS></DOC>\n'),
+    "ksp": ("application/x-kspread", lambda r:
             '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE spreadsheet>\n<spreadsheet editor="KSpread" '
             f'mime="application/x-kspread"><map><table name="{r.choice(WORDS)}"><cell row="1" column="1">'
-            f'<text>{r.randrange(1000)}</text></cell></table></map></spreadsheet>\n')
-
-
-@case("kpr")
-def kpr(path, r):
-    koffice(path, "application/x-kpresenter", r,
+            f'<text>{r.randrange(1000)}</text></cell></table></map></spreadsheet>\n'),
+    "kpr": ("application/x-kpresenter", lambda r:
             '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE DOC>\n<DOC editor="KPresenter" mime='
             f'"application/x-kpresenter" syntaxVersion="2"><PAPER format="5"/><OBJECTS><OBJECT type="4">'
-            f'<TEXTOBJ><P><TEXT>{words(r, 4)}</TEXT></P></TEXTOBJ></OBJECT></OBJECTS></DOC>\n')
+            f'<TEXTOBJ><P><TEXT>{words(r, 4)}</TEXT></P></TEXTOBJ></OBJECT></OBJECTS></DOC>\n')}
 
 
 def database(path, r):
@@ -379,11 +354,10 @@ def torrent(path, r):
     content = words(r, 400).encode()
     piece = 16384
     pieces = b"".join(hashlib.sha1(content[i:i + piece]).digest() for i in range(0, len(content), piece))
-    with open(path, "wb") as out:
-        out.write(bencode({"announce": "http://tracker.example.org:6969/announce",
-                           "created by": "made-files.py", "creation date": STAMP_SECONDS,
-                           "info": {"length": len(content), "name": f"{r.choice(WORDS)}.txt",
-                                    "piece length": piece, "pieces": pieces}}))
+    write(path, bencode({"announce": "http://tracker.example.org:6969/announce",
+                   "created by": "made-files.py", "creation date": STAMP_SECONDS,
+                   "info": {"length": len(content), "name": f"{r.choice(WORDS)}.txt",
+                            "piece length": piece, "pieces": pieces}}))
 
 
 def built_font(r, cff):
@@ -436,24 +410,17 @@ def save_font(font, path, flavor=None):
     font.save(path, reorderTables=True)
 
 
-@case("ttf")
-def ttf(path, r):
-    save_font(built_font(r, False), path)
+def font(cff, flavor, path, r):
+    save_font(built_font(r, cff), path, flavor)
 
 
-@case("otf")
-def otf(path, r):
-    save_font(built_font(r, True), path)
+# The case, whether its outlines are CFF (else TrueType), its flavour.
+FONTS = {"ttf": (False, None), "otf": (True, None), "woff2": (False, "woff2")}
 
 
 @case("woff")
 def woff(path, r):
     save_font(built_font(r, r.random() < 0.5), path, "woff")
-
-
-@case("woff2")
-def woff2(path, r):
-    save_font(built_font(r, False), path, "woff2")
 
 
 @case("ttf-subset")
@@ -478,13 +445,11 @@ def ttf_subset(path, r):
 @case("pyc")
 def pyc(path, r):
     import py_compile
-    source = path[:-1]
-    with open(source, "w") as out:
-        out.write(f'"""{words(r, 5)}."""\n\n\ndef {r.choice(WORDS)}(x):\n    return x * {r.randrange(99)}\n')
+    source = "source.py"
+    write(source, f'"""{words(r, 5)}."""\n\n\ndef {r.choice(WORDS)}(x):\n    return x * {r.randrange(99)}\n')
     # A hash-based pyc, as SOURCE_DATE_EPOCH builds make: no time stamp in it.
     py_compile.compile(source, path, dfile=f"{r.choice(WORDS)}.py", doraise=True,
                        invalidation_mode=py_compile.PycInvalidationMode.CHECKED_HASH)
-    os.remove(source)
 
 
 # Formats the freedesktop database tells by their content (its magic or an
@@ -513,9 +478,8 @@ def mbox(path, r):
 @case("url")
 def url(path, r):
     # As Windows writes an Internet shortcut.
-    with open(path, "w", newline="") as out:
-        out.write(f"[InternetShortcut]\r\nURL=https://{r.choice(WORDS)}.example.org/{r.choice(WORDS)}\r\n"
-                  f"IDList=\r\nHotKey=0\r\nIconIndex={r.randrange(9)}\r\n")
+    write(path, f"[InternetShortcut]\r\nURL=https://{r.choice(WORDS)}.example.org/{r.choice(WORDS)}\r\n"
+          f"IDList=\r\nHotKey=0\r\nIconIndex={r.randrange(9)}\r\n")
 
 
 @case("ipynb")
@@ -534,34 +498,31 @@ def ipynb(path, r):
 def dia_shape(path, r):
     # A Dia shape, which draws with SVG elements.
     width, height = r.randrange(2, 9), r.randrange(2, 9)
-    with open(path, "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<shape xmlns="http://www.daa.com.au/~james/'
-                  f'dia-shape-ns" xmlns:svg="http://www.w3.org/2000/svg">\n  <name>{r.choice(WORDS)} - '
-                  f'{r.choice(WORDS)}</name>\n  <icon>{r.choice(WORDS)}.png</icon>\n  <connections>\n'
-                  f'    <point x="0" y="0"/>\n    <point x="{width}" y="{height}"/>\n  </connections>\n'
-                  f'  <svg:svg>\n    <svg:rect x="0" y="0" width="{width}" height="{height}"/>\n'
-                  '  </svg:svg>\n</shape>\n')
+    write(path, '<?xml version="1.0" encoding="UTF-8"?>\n<shape xmlns="http://www.daa.com.au/~james/'
+          f'dia-shape-ns" xmlns:svg="http://www.w3.org/2000/svg">\n  <name>{r.choice(WORDS)} - '
+          f'{r.choice(WORDS)}</name>\n  <icon>{r.choice(WORDS)}.png</icon>\n  <connections>\n'
+          f'    <point x="0" y="0"/>\n    <point x="{width}" y="{height}"/>\n  </connections>\n'
+          f'  <svg:svg>\n    <svg:rect x="0" y="0" width="{width}" height="{height}"/>\n'
+          '  </svg:svg>\n</shape>\n')
 
 
 @case("dia")
 def dia_diagram(path, r):
     # A Dia diagram saved uncompressed.
-    with open(path, "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<dia:diagram xmlns:dia="http://www.lysator.liu.se/'
-                  '~alla/dia/">\n  <dia:diagramdata>\n    <dia:attribute name="background">\n'
-                  '      <dia:color val="#ffffff"/>\n    </dia:attribute>\n  </dia:diagramdata>\n'
-                  f'  <dia:layer name="{r.choice(WORDS)}" visible="true" active="true">\n'
-                  f'    <dia:object type="Standard - Box" version="0" id="O{r.randrange(99)}"/>\n'
-                  '  </dia:layer>\n</dia:diagram>\n')
+    write(path, '<?xml version="1.0" encoding="UTF-8"?>\n<dia:diagram xmlns:dia="http://www.lysator.liu.se/'
+          '~alla/dia/">\n  <dia:diagramdata>\n    <dia:attribute name="background">\n'
+          '      <dia:color val="#ffffff"/>\n    </dia:attribute>\n  </dia:diagramdata>\n'
+          f'  <dia:layer name="{r.choice(WORDS)}" visible="true" active="true">\n'
+          f'    <dia:object type="Standard - Box" version="0" id="O{r.randrange(99)}"/>\n'
+          '  </dia:layer>\n</dia:diagram>\n')
 
 
 @case("abw")
 def abiword(path, r):
-    with open(path, "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE abiword PUBLIC "-//ABISOURCE//DTD AWML 1.0 '
-                  'Strict//EN" "http://www.abisource.com/awml.dtd">\n<abiword template="false" xmlns:fo="http:'
-                  '//www.w3.org/1999/XSL/Format" xmlns="http://www.abisource.com/awml.dtd" version="3.0.5" '
-                  f'fileformat="1.1">\n<section><p>{words(r, 9)}</p></section>\n</abiword>\n')
+    write(path, '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE abiword PUBLIC "-//ABISOURCE//DTD AWML 1.0 '
+          'Strict//EN" "http://www.abisource.com/awml.dtd">\n<abiword template="false" xmlns:fo="http:'
+          '//www.w3.org/1999/XSL/Format" xmlns="http://www.abisource.com/awml.dtd" version="3.0.5" '
+          f'fileformat="1.1">\n<section><p>{words(r, 9)}</p></section>\n</abiword>\n')
 
 
 @case("gnumeric")
@@ -569,11 +530,10 @@ def gnumeric(path, r):
     # Saved without compression, as Gnumeric does when asked.
     cells = "".join(f'<gnm:Cell Row="{i}" Col="0" ValueType="40">{r.randrange(999)}</gnm:Cell>'
                     for i in range(r.randrange(2, 6)))
-    with open(path, "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/'
-                  'v10.dtd" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n  <gnm:Sheets><gnm:Sheet>'
-                  f'<gnm:Name>{r.choice(WORDS)}</gnm:Name><gnm:Cells>{cells}</gnm:Cells></gnm:Sheet>'
-                  '</gnm:Sheets>\n</gnm:Workbook>\n')
+    write(path, '<?xml version="1.0" encoding="UTF-8"?>\n<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/'
+          'v10.dtd" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n  <gnm:Sheets><gnm:Sheet>'
+          f'<gnm:Name>{r.choice(WORDS)}</gnm:Name><gnm:Cells>{cells}</gnm:Cells></gnm:Sheet>'
+          '</gnm:Sheets>\n</gnm:Workbook>\n')
 
 
 @case("wpd")
@@ -582,8 +542,7 @@ def wordperfect(path, r):
     # 1, type 10 for a document, version 2.1), then the text's packet.
     text = words(r, 12).encode()
     header = b"\xffWPC" + struct.pack("<I", 0x200) + bytes((1, 10, 2, 1)) + struct.pack("<HH", 0, 0x200)
-    with open(path, "wb") as out:
-        out.write(header.ljust(0x200, b"\0") + text + b"\0")
+    write(path, header.ljust(0x200, b"\0") + text + b"\0")
 
 
 @case("wk1")
@@ -592,33 +551,19 @@ def lotus(path, r):
     def record(kind, data):
         return struct.pack("<HH", kind, len(data)) + data
     cells = b"".join(record(0x0D, struct.pack("<BHHh", 0xFF, 0, row, r.randrange(999))) for row in range(4))
-    with open(path, "wb") as out:
-        out.write(record(0x00, struct.pack("<H", 0x0406)) + record(0x06, struct.pack("<HHHH", 0, 0, 0, 3))
-                  + cells + record(0x01, b""))
+    write(path, record(0x00, struct.pack("<H", 0x0406)) + record(0x06, struct.pack("<HHHH", 0, 0, 0, 3))
+          + cells + record(0x01, b""))
 
 
-def iwork(path, r, first, extra):
-    write_zip(path, [(first, f'<?xml version="1.0"?>\n<document>{words(r, 5)}</document>\n', True, None)]
-              + [(name, data, False, None) for name, data in extra]
-              + [("QuickLook/Thumbnail.jpg", png(r), True, None)])
+def iwork(first, second, path, r):
+    write_zip(path, [(first, f'<?xml version="1.0"?>\n<document>{words(r, 5)}</document>\n', True, None),
+                     (second, "<plist/>\n", False, None), ("QuickLook/Thumbnail.jpg", png(r), True, None)])
 
 
-@case("key")
-def keynote(path, r):
-    # Keynote '09: index.apxl first.
-    iwork(path, r, "index.apxl", [("buildVersionHistory.plist", "<plist/>\n")])
-
-
-@case("pages")
-def pages(path, r):
-    # Pages '09: index.xml first.
-    iwork(path, r, "index.xml", [("buildVersionHistory.plist", "<plist/>\n")])
-
-
-@case("numbers")
-def numbers(path, r):
-    # Numbers since 2013: the document's archive first.
-    iwork(path, r, "Index/Document.iwa", [("Metadata/Properties.plist", "<plist/>\n")])
+# The case, the member it begins with, the one after: Keynote '09 and Pages
+# '09 begin with their index, Numbers since 2013 with the document's archive.
+IWORK = {"key": ("index.apxl", "buildVersionHistory.plist"), "pages": ("index.xml", "buildVersionHistory.plist"),
+         "numbers": ("Index/Document.iwa", "Metadata/Properties.plist")}
 
 
 def tiff_directory(at, entries):
@@ -635,16 +580,12 @@ def raw_image(r, header, model):
     return header + ifd + pixels
 
 
-@case("orf")
-def olympus(path, r):
-    with open(path, "wb") as out:
-        out.write(raw_image(r, b"IIRO\x08\0\0\0", b"E-M5"))
+def tiff_raw(header, model, path, r):
+    write(path, raw_image(r, header, model))
 
 
-@case("rw2")
-def panasonic(path, r):
-    with open(path, "wb") as out:
-        out.write(raw_image(r, b"IIU\0\x18\0\0\0" + bytes(16), b"DMC"))
+# Olympus and Panasonic: the case, the header before the directory, the model.
+TIFF_RAWS = {"orf": (b"IIRO\x08\0\0\0", b"E-M5"), "rw2": (b"IIU\0\x18\0\0\0" + bytes(16), b"DMC")}
 
 
 @case("raf")
@@ -653,24 +594,21 @@ def fuji(path, r):
     # name in 32 bytes, then the offsets of the JPEG preview and the CFA.
     model = f"X-T{r.randrange(1, 5)}".encode()
     header = b"FUJIFILMCCD-RAW 0201FF383501" + model.ljust(32, b"\0") + b"0100" + bytes(20)
-    with open(path, "wb") as out:
-        out.write(header + struct.pack(">IIII", 0, 0, 0, 0) + bytes(r.randrange(256) for _ in range(512)))
+    write(path, header + struct.pack(">IIII", 0, 0, 0, 0) + bytes(r.randrange(256) for _ in range(512)))
 
 
 @case("mrw")
 def minolta(path, r):
     # MRM block holding a PRD block of the sensor's size.
     prd = b"\0PRD" + struct.pack(">I", 24) + b"21860002" + struct.pack(">HHHH", 48, 64, 48, 64) + bytes(8)
-    with open(path, "wb") as out:
-        out.write(b"\0MRM" + struct.pack(">I", len(prd)) + prd + bytes(r.randrange(256) for _ in range(512)))
+    write(path, b"\0MRM" + struct.pack(">I", len(prd)) + prd + bytes(r.randrange(256) for _ in range(512)))
 
 
 @case("x3f")
 def sigma(path, r):
     # FOVb, version 2.3, a unique identifier, then the image's sizes.
     header = b"FOVb" + struct.pack("<I", 0x00020003) + bytes(r.randrange(256) for _ in range(16))
-    with open(path, "wb") as out:
-        out.write(header + struct.pack("<IIII", 0, 0, 64, 48) + bytes(512))
+    write(path, header + struct.pack("<IIII", 0, 0, 64, 48) + bytes(512))
 
 
 def rom_with(size, places):
@@ -692,8 +630,7 @@ def game_boy(path, r):
     for byte in rom[0x134:0x14D]:
         checksum = (checksum - byte - 1) & 0xFF
     rom[0x14D] = checksum
-    with open(path, "wb") as out:
-        out.write(rom)
+    write(path, rom)
 
 
 @case("n64")
@@ -701,15 +638,13 @@ def nintendo64(path, r):
     # A big-endian (.z64) image: PI settings, clock rate, entry point, name at 0x20.
     rom = rom_with(1 << 12, [(0, struct.pack(">IIII", 0x80371240, 0xF, 0x80000400, 0x1444)),
                              (0x20, r.choice(WORDS).upper().encode().ljust(20, b" "))])
-    with open(path, "wb") as out:
-        out.write(rom)
+    write(path, rom)
 
 
 @case("gen")
 def genesis(path, r):
     rom = rom_with(1 << 12, [(0x100, b"SEGA GENESIS    "), (0x120, r.choice(WORDS).upper().encode().ljust(48))])
-    with open(path, "wb") as out:
-        out.write(rom)
+    write(path, rom)
 
 
 @case("hlp")
@@ -718,8 +653,7 @@ def winhelp(path, r):
     # the file's size; then the directory's file header and an empty B-tree.
     directory = struct.pack("<IIB", 1024, 1024 - 9, 4) + b"|\x29" + bytes(1024 - 11)
     size = 16 + len(directory)
-    with open(path, "wb") as out:
-        out.write(struct.pack("<IIiI", 0x00035F3F, 16, -1, size) + directory)
+    write(path, struct.pack("<IIiI", 0x00035F3F, 16, -1, size) + directory)
 
 
 @case("h5")
@@ -752,8 +686,7 @@ def certificate(path, r):
     cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
             .serial_number(r.randrange(1, 1 << 60)).not_valid_before(start)
             .not_valid_after(start.replace(year=2034)).sign(key, None))
-    with open(path, "wb") as out:
-        out.write(cert.public_bytes(serialization.Encoding.PEM))
+    write(path, cert.public_bytes(serialization.Encoding.PEM))
 
 
 @case("crl")
@@ -766,8 +699,7 @@ def revocation_list(path, r):
         .next_update(start.replace(year=2025))
     for entry in revoked:
         builder = builder.add_revoked_certificate(entry)
-    with open(path, "wb") as out:
-        out.write(builder.sign(key, None).public_bytes(serialization.Encoding.PEM))
+    write(path, builder.sign(key, None).public_bytes(serialization.Encoding.PEM))
 
 
 @case("ova")
@@ -792,9 +724,8 @@ def tracker_module(path, r):
                        for _ in range(31))
     order = bytes([0]) + bytes(127)
     pattern = bytes(r.randrange(256) if i % 4 == 1 else 0 for i in range(1024))
-    with open(path, "wb") as out:
-        out.write(words(r, 2).encode()[:20].ljust(20, b"\0") + samples + bytes((1, 127)) + order
-                  + b"M.K." + pattern)
+    write(path, words(r, 2).encode()[:20].ljust(20, b"\0") + samples + bytes((1, 127)) + order
+          + b"M.K." + pattern)
 
 
 @case("appimage")
@@ -803,40 +734,33 @@ def appimage(path, r):
     # padding, followed by the squashfs image of the application.
     import shutil
     import subprocess
-    root = path + ".AppDir"
-    os.makedirs(root)
-    with open(os.path.join(root, "AppRun"), "w") as out:
-        out.write(f"#!/bin/sh\necho {words(r, 2)}\n")
-    image = path + ".squashfs"
-    subprocess.run(["mksquashfs", root, image, "-quiet", "-noappend", "-all-root"], check=True,
+    os.makedirs("AppDir")
+    write("AppDir/AppRun", f"#!/bin/sh\necho {words(r, 2)}\n")
+    subprocess.run(["mksquashfs", "AppDir", "image.squashfs", "-quiet", "-noappend", "-all-root"], check=True,
                    stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH=str(STAMP_SECONDS)))
     with open(shutil.which("true"), "rb") as runtime:
         elf = bytearray(runtime.read())
     elf[8:11] = b"AI\x02"
-    with open(path, "wb") as out, open(image, "rb") as squashfs:
-        out.write(elf + squashfs.read())
-    shutil.rmtree(root)
-    os.remove(image)
+    with open("image.squashfs", "rb") as squashfs:
+        write(path, elf + squashfs.read())
 
 
-EXTENSIONS = {"jar-tool": "jar", "jar-manifest": "jar", "jar-plain": "jar", "apk": "apk", "ods": "ods",
-              "odt-zipfile": "odt", "kra": "kra", "stw": "stw", "sxw": "sxw", "epub-zipfile": "epub",
-              "docx-zipfile": "docx", "xlsx": "xlsx", "pptx-zipfile": "pptx", "ppsx": "ppsx", "kwd": "kwd",
-              "ksp": "ksp", "kpr": "kpr", "sqlite-sqlite3": "sqlite3", "sqlite-sqlite": "sqlite",
-              "sqlite-db": "db", "torrent": "torrent", "ttf": "ttf", "otf": "otf", "woff": "woff",
-              "woff2": "woff2", "ttf-subset": "ttf", "pyc": "pyc", "mbox": "mbox", "url": "url",
-              "ipynb": "ipynb", "shape": "shape", "dia": "dia", "abw": "abw", "gnumeric": "gnumeric",
-              "wpd": "wpd", "wk1": "wk1", "key": "key", "pages": "pages", "numbers": "numbers",
-              "orf": "orf", "rw2": "rw2", "raf": "raf", "mrw": "mrw", "x3f": "x3f", "gb": "gb",
-              "n64": "n64", "gen": "gen", "hlp": "hlp", "h5": "h5", "cer": "cer", "crl": "crl",
-              "ova": "ova", "mod": "mod", "appimage": "appimage"}
+def cases(writer, table):
+    """A case for each row of the table: the writer with the row's value, or values, first."""
+    for name, values in table.items():
+        CASES[name] = functools.partial(writer, *(values if isinstance(values, tuple) else (values,)))
 
-for name, make in CASES.items():
-    for i in range(COUNT):
-        path = os.path.join(OUT, f"{name}.{i}.{EXTENSIONS[name]}")
-        try:
-            make(path, rng(name, i))
-        except Exception as error:  # a missing module or font drops the case, said on stderr
-            print(f"made-files.py: {name}: {error}", file=sys.stderr)
-            break
-        print(f"{name}\t{path}")
+
+cases(staroffice, STAROFFICE)
+cases(presentation, PRESENTATIONS)
+cases(koffice, KOFFICE)
+cases(font, FONTS)
+cases(iwork, IWORK)
+cases(tiff_raw, TIFF_RAWS)
+
+if sys.argv[1] == "--restamp":
+    for zip_path in sys.argv[2:]:
+        restamp(zip_path)
+else:
+    CASE, SEED, INDEX, PATH = sys.argv[1:]
+    CASES[CASE](PATH, random.Random(f"{int(SEED)}:{CASE}:{INDEX}"))
