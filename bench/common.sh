@@ -90,9 +90,14 @@ need_number()
 	case $2 in ''|*[!0-9]*) die "$1 must be a number" ;; esac
 }
 
+# The time the corpus makers' tools stamp into what they write
+# (SOURCE_DATE_EPOCH), so that a seed gives the same bytes.
+CORPUS_STAMP=1715947200
+
 # The start of a corpus maker: corpus_setup OUTDIR SEED sets $OUT and $SEED
 # once the seed is a number and nothing is at OUTDIR yet, and makes $work, a
-# temporary directory removed at the end; sorting and times as in C and UTC.
+# temporary directory removed at the end; sorting and times as in C and UTC,
+# and CORPUS_STAMP the time of the run.
 corpus_setup()
 {
 	OUT=$1
@@ -102,7 +107,7 @@ corpus_setup()
 	work=$(mktemp -d)
 	trap 'rm -rf "$work"' EXIT
 	trap 'exit 1' INT TERM
-	export LC_ALL=C TZ=UTC
+	export LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=$CORPUS_STAMP
 }
 
 # Up to N of the lines of stdin, spread evenly over them, in their order.

@@ -27,47 +27,30 @@ N=$1
 need_number N "$N"
 bench_packages file xz-utils bzip2 zip
 corpus_setup "$2" "${3:-1}"
+grep -v '^#' "$here/corpus-kinds.txt" >"$work/kinds"
 
 # Candidates by name: at most MAX_KIB, not empty, plain path characters only,
-# sorted so the pool does not depend on directory order.
+# sorted so the pool does not depend on directory order; each of the kind
+# of the first row its path matches.
 find_candidates()
 {
 	find /usr /etc -xdev -type f -size -$((MAX_KIB + 1))k -size +0c 2>/dev/null \
 		| awk '/^[A-Za-z0-9_.\/+-]+$/' | sort | awk -v cap="$POOL_PER_CATEGORY" '
+		NR == FNR { kind[++kinds] = $1; path[kinds] = $3; next }
 		{
-			n = split($0, part, "/")
-			base = part[n]
-			c = ""
-			if (base ~ /\.png$/) c = "png"
-			else if (base ~ /\.jpe?g$/) c = "jpeg"
-			else if (base ~ /\.gif$/) c = "gif"
-			else if (base ~ /\.svg$/) c = "svg"
-			else if (base ~ /\.pdf$/) c = "pdf"
-			else if (base ~ /\.gz$/) c = "gzip"
-			else if (base ~ /\.xz$/) c = "xz"
-			else if (base ~ /\.bz2$/) c = "bzip2"
-			else if (base ~ /\.zip$/) c = "zip"
-			else if (base ~ /\.so(\.[0-9]+)*$/) c = "so"
-			else if (base ~ /\.txt$/) c = "text"
-			else if (base ~ /\.json$/) c = "json"
-			else if (base ~ /\.xml$/) c = "xml"
-			else if (base ~ /\.c$/) c = "csrc"
-			else if (base ~ /\.h$/) c = "chdr"
-			else if (base ~ /\.sh$/) c = "shell"
-			else if ($0 ~ /^\/usr\/s?bin\/[^.]+$/) c = "exe"
-			if (c != "")
-				path[c, count[c]++] = $0
+			for (k = 1; k <= kinds && $0 !~ path[k]; k++)
+				;
+			if (k <= kinds)
+				found[k, count[k]++] = $0
 		}
 		# Spread the capped pool evenly over the sorted list.
 		END {
-			split("png jpeg gif svg pdf gzip xz bzip2 zip so text json xml csrc chdr shell exe", cats, " ")
-			for (k = 1; k in cats; k++) {
-				c = cats[k]
-				step = count[c] > cap ? count[c] / cap : 1
-				for (x = 0; x < count[c]; x += step)
-					print c "\t" path[c, int(x)]
+			for (k = 1; k <= kinds; k++) {
+				step = count[k] > cap ? count[k] / cap : 1
+				for (x = 0; x < count[k]; x += step)
+					print kind[k] "\t" found[k, int(x)]
 			}
-		}'
+		}' "$work/kinds" -
 }
 
 make_pdf()
@@ -105,18 +88,12 @@ derive_formats()
 		>"$work/sources"
 	while read -r src; do
 		base=${src##*/}
-		if command -v xz >/dev/null; then
-			xz -c -6 "$src" >"$work/xz/$base.xz"
-			printf 'xz\t%s\n' "$work/xz/$base.xz"
-		fi
-		if command -v bzip2 >/dev/null; then
-			bzip2 -c -9 "$src" >"$work/bzip2/$base.bz2"
-			printf 'bzip2\t%s\n' "$work/bzip2/$base.bz2"
-		fi
-		if command -v zip >/dev/null; then
-			zip -q -X -j "$work/zip/$base.zip" "$src"
-			printf 'zip\t%s\n' "$work/zip/$base.zip"
-		fi
+		xz -c -6 "$src" >"$work/xz/$base.xz"
+		printf 'xz\t%s\n' "$work/xz/$base.xz"
+		bzip2 -c -9 "$src" >"$work/bzip2/$base.bz2"
+		printf 'bzip2\t%s\n' "$work/bzip2/$base.bz2"
+		zip -q -X -j "$work/zip/$base.zip" "$src"
+		printf 'zip\t%s\n' "$work/zip/$base.zip"
 	done <"$work/sources"
 }
 
@@ -125,18 +102,8 @@ verify_pool()
 {
 	cut -f 2 "$work/all" | xargs -d '\n' file -b --mime-type -- >"$work/types"
 	paste "$work/all" "$work/types" | awk -F '\t' '
-		BEGIN {
-			want["png"] = "image/png"; want["jpeg"] = "image/jpeg"
-			want["gif"] = "image/gif"; want["svg"] = "image/svg+xml"
-			want["pdf"] = "application/pdf"; want["gzip"] = "application/gzip"
-			want["xz"] = "application/x-xz"; want["bzip2"] = "application/x-bzip2"
-			want["zip"] = "application/zip"; want["so"] = "application/x-sharedlib"
-			want["text"] = "text/plain"; want["json"] = "application/json"
-			want["xml"] = "text/xml"; want["csrc"] = "text/x-c"
-			want["chdr"] = "text/x-c text/x-c++"; want["shell"] = "text/x-shellscript"
-			want["exe"] = "application/x-pie-executable application/x-executable"
-		}
-		index(" " want[$1] " ", " " $3 " ") > 0 { print $1 "\t" $2 }'
+		NR == FNR { n = split($0, field, " "); for (i = 4; i <= n; i++) want[field[1]] = want[field[1]] " " field[i] " "; next }
+		index(want[$1], " " $3 " ") > 0 { print $1 "\t" $2 }' "$work/kinds" -
 }
 
 # Picks N files with a generator of its own (the same in every awk) and names
@@ -144,17 +111,13 @@ verify_pool()
 choose_files()
 {
 	awk -F '\t' -v n="$N" -v seed="$SEED" "$seeded_random"'
+		NR == FNR { split($0, field, " "); ext[field[1]] = field[2] == "-" ? "" : field[2]; next }
 		{
 			if (!($1 in size))
 				order[cats++] = $1
 			pool[$1, size[$1]++] = $2
 		}
 		END {
-			split("png jpg gif svg pdf gz xz bz2 zip so txt json xml c h sh", e, " ")
-			split("png jpeg gif svg pdf gzip xz bzip2 zip so text json xml csrc chdr shell", c, " ")
-			for (k = 1; k in c; k++)
-				ext[c[k]] = e[k]
-			ext["exe"] = ""
 			for (k = 0; k < cats; k++)
 				named += ext[order[k]] != ""
 			if (named < 2) {
@@ -185,7 +148,7 @@ choose_files()
 					name = name "." suffix
 				print name "\t" cat "\t" mode "\t" src
 			}
-		}'
+		}' "$work/kinds" -
 }
 
 find_candidates >"$work/candidates"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the accuracy corpus: for each extension of the table below, up to
+# Makes the accuracy corpus: for each extension of machine-kinds.txt, up to
 # PER_EXTENSION files of the machine that bear it, drawn with a seeded
 # generator, copied into OUTDIR as NNNNN.EXT. The same seed on the same
 # machine gives the same files.
@@ -26,100 +26,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 [ $# -ge 1 ] || die "usage: corpus.sh OUTDIR [SEED]"
 fixtures=$here/../../tests/fixtures/families
-bench_packages groff-base ghostscript xz-utils bzip2 zstd
+# The fonts and sounds of two packages are among the files drawn.
+bench_packages groff-base ghostscript xz-utils bzip2 zstd fonts-font-awesome sound-theme-freedesktop
 corpus_setup "$1" "${2:-1}"
 
-# Extension, group, family. A file's wrong name takes an extension of another
-# family (text files: of a format), so that it names an unrelated type:
-# families keep containers with the formats built on them (zip with the
-# documents made of ZIP, ar with .deb, PostScript with EPS and Type 1). Wrong
-# extensions have at most five characters, so the engine sees an extension.
-cat >"$work/table" <<'EOF'
-png format image
-jpg format image
-gif format image
-bmp format image
-ico format image
-tiff format image
-webp format image
-xpm format image
-svg format xml
-ppm format image
-pgm format image
-pbm format image
-exr format image
-pdf format pdf
-ps format postscript
-eps format postscript
-odt format zip
-ods format zip
-odp format zip
-docx format zip
-xlsx format zip
-pptx format zip
-epub format zip
-doc format ole
-xls format ole
-ppt format ole
-msi format ole
-rtf format rtf
-gz format gzip
-xz format xz
-bz2 format bzip2
-zst format zstd
-zip format zip
-jar format zip
-tar format tar
-deb format ar
-a format ar
-ttf format font
-otf format font
-pfb format postscript
-woff format font
-woff2 format font
-wav format audio
-au format audio
-aiff format audio
-oga format audio
-mp3 format audio
-so format elf
-o format elf
-mo format catalog
-pyc format bytecode
-exe format pe
-c text source
-h text source
-hpp text source
-cc text source
-cpp text source
-py text source
-pl text source
-pm text source
-sh text source
-js text source
-php text source
-rb text source
-java text source
-tcl text source
-awk text source
-m4 text source
-tex text source
-css text source
-patch text source
-json text config
-xml text config
-yaml text config
-yml text config
-toml text config
-desktop text config
-service text config
-po text config
-html text config
-md text config
-rst text config
-txt text config
-EOF
-
+grep -v '^#' "$here/machine-kinds.txt" >"$work/table"
 # Files of the machine with an extension of the table, by name: not empty, at
 # most MAX_KIB, plain path characters, sorted so the draw does not depend on
 # directory order.
@@ -141,7 +52,7 @@ made()
 		base=$work/made/page$i
 		if zcat "$page" | groff -man -Tps >"$base.ps" 2>/dev/null && [ -s "$base.ps" ]; then
 			printf 'ps\tmade:%s\n' "$base.ps"
-			gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o "$base.pdf" "$base.ps" \
+			gs -q -dSAFER -dBATCH -dNOPAUSE -dOmitID -sDEVICE=pdfwrite -o "$base.pdf" "$base.ps" \
 				>/dev/null 2>&1 && printf 'pdf\tmade:%s\n' "$base.pdf"
 			gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=eps2write -dLastPage=1 \
 				-o "$base.eps" "$base.ps" >/dev/null 2>&1 && printf 'eps\tmade:%s\n' "$base.eps"

@@ -11,11 +11,10 @@
 # usage: made-file.sh SEED DIR CASE INDEX
 set -eu
 
-# Archive members, documents and pictures all get this time.
-STAMP=1715947200
-
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
+# Archive members, documents and pictures all get this time.
+STAMP=$CORPUS_STAMP
 [ $# -eq 4 ] || die "usage: made-file.sh SEED DIR CASE INDEX"
 SEED=$1
 CASE=$3
