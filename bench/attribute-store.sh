@@ -11,34 +11,25 @@
 #
 #     bench/attribute-store.sh [BUILD_DIR [FILES]]       FILES: 100000
 set -eu
-me=attribute-store
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
-files=${2:-100000}
-need_number FILES "$files"
-bench_setup attribute-store "${1:-build}" lib/tailwright/addon-host bin/Tailwright \
-	lib/tailwright/mimeset
-# 100,000 paths need more room for arguments than the usual stack limit gives.
-STACK_KIB=65536
 PART=10000
 
+. "$(dirname "$0")/common.sh"
+bench_setup attribute-store "${1:-build}" $ENGINE
+files=${2:-100000}
+need_number FILES "$files"
+
 mkdir "$root/job"
-i=0
-while [ $i -lt "$files" ]; do
-	part=$((i / PART))
-	[ -d "$root/job/$part" ] || mkdir "$root/job/$part"
-	cp "$here/../samples/holiday.jpg" "$root/job/$part/photo$i.jpg"
-	i=$((i + 1))
+part=0
+while [ $((part * PART)) -lt "$files" ]; do
+	left=$((files - part * PART))
+	mkdir "$root/job/$part"
+	copies "$samples/holiday.jpg" $((left < PART ? left : PART)) "$root/job/$part/photo" .jpg
+	part=$((part + 1))
 done
 
 faults="fgetxattr=EOPNOTSUPP*,fsetxattr=EOPNOTSUPP*,fremovexattr=EOPNOTSUPP*"
-seconds=$(
-	cd "$root/job"
-	ulimit -s "$STACK_KIB"
-	set -- */*
-	TAILWRIGHT_FAULTS=$faults measure "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" \
-		"$@" | cut -d ' ' -f 1
-)
+seconds=$(large_job "$root/job" measure env "TAILWRIGHT_FAULTS=$faults" "$addon_host" "$addon" \
+	| cut -d ' ' -f 1)
 renamed=$(find "$root/job" -name '*.png' | wc -l)
 store="$root/runtime/attributes"
 echo "job of $files files: $seconds s, $renamed renamed"

@@ -8,40 +8,33 @@
 #
 #     bench/cli-cost.sh BUILD_A BUILD_B [ROUNDS [COUNT]]
 set -eu
-me=cli-cost
 . "$(dirname "$0")/common.sh"
 [ $# -ge 2 ] || die "usage: bench/cli-cost.sh BUILD_A BUILD_B [ROUNDS [COUNT]]"
-a=$(find_build "$1" bin/Tailwright lib/tailwright/mimeset)
-b=$(find_build "$2" bin/Tailwright lib/tailwright/mimeset)
+bench_setup cli-cost "$2" bin/Tailwright lib/tailwright/mimeset
+b=$tailwright
+a=$(find_build "$1" bin/Tailwright lib/tailwright/mimeset)/bin/Tailwright
 rounds=${3:-5}
 count=${4:-300}
-root=$(mktemp -d /tmp/tailwright-cli-cost-XXXXXX)
-trap 'rm -rf "$root"' EXIT INT TERM
-sample="$(dirname "$0")/../samples/photo.jpeg"
+need_number ROUNDS "$rounds"
+need_number COUNT "$count"
 
-# correct BUILD LABEL N: nanoseconds that correction N of the round took.
+# correct LABEL PROGRAM N: nanoseconds that correction N of the round took.
 correct()
 {
-	cp "$sample" "$root/$2/files/$3.jpeg"
-	start=$(date +%s%N)
-	env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_STATE_HOME="$root/$2/state" \
-		XDG_CONFIG_HOME="$root/config" "$1/bin/Tailwright" style:add "$root/$2/files/$3.jpeg" \
-		>/dev/null
-	end=$(date +%s%N)
-	echo $((end - start))
+	correction_ns "$root/$1/files/$3.jpeg" env XDG_STATE_HOME="$root/$1/state" "$2"
 }
 
 echo "round  A ms/run  B ms/run"
 round=1
 while [ $round -le "$rounds" ]; do
 	rm -rf "$root/a" "$root/b"
-	mkdir -p "$root/a/files" "$root/a/state" "$root/b/files" "$root/b/state" "$root/config"
+	mkdir -p "$root/a/files" "$root/a/state" "$root/b/files" "$root/b/state"
 	sumA=0
 	sumB=0
 	i=0
 	while [ $i -lt "$count" ]; do
-		sumA=$((sumA + $(correct "$a" a $i)))
-		sumB=$((sumB + $(correct "$b" b $i)))
+		sumA=$((sumA + $(correct a "$a" $i)))
+		sumB=$((sumB + $(correct b "$b" $i)))
 		i=$((i + 1))
 	done
 	echo "$round $sumA $sumB $count" | awk '{ printf "%5d  %8.3f  %8.3f\n", $1, $2 / 1e6 / $4, $3 / 1e6 / $4 }'

@@ -1,6 +1,9 @@
-# Helpers of the benchmark scripts, sourced at their start. measure() needs
-# $root, the script's temporary directory, which bench_root (and so
-# bench_setup) makes.
+# Helpers of the benchmark scripts. Each script starts with
+#     . "$(dirname "$0")/common.sh"        (in accuracy/: ../common.sh)
+# which sets $here, the script's directory; a benchmark then calls
+# bench_setup, a corpus maker corpus_setup.
+
+here=$(cd "$(dirname "$0")" && pwd)
 
 # Messages start with $me when the script sets it, else with its file name.
 die()
@@ -9,22 +12,17 @@ die()
 	exit 1
 }
 
-# The build directory, absolute, once it holds the programs named.
-find_build()
+# Stops the script unless the value (of the name given) is a number.
+need_number()
 {
-	directory=$(cd "$1" 2>/dev/null && pwd) || die "no build directory $1"
-	shift
-	for program in "$@"; do
-		[ -x "$directory/$program" ] || die "$directory/$program is missing: build the whole tree first"
-	done
-	echo "$directory"
+	case $2 in ''|*[!0-9]*) die "$1 must be a number" ;; esac
 }
 
 # The project's top directory: the first above the script's that holds the
 # package lists.
 project_top()
 {
-	(cd "$(dirname "$0")" && while [ ! -f build-packages.txt ] && [ "$PWD" != / ]; do
+	(cd "$here" && while [ ! -f build-packages.txt ] && [ "$PWD" != / ]; do
 		cd ..
 	done && pwd)
 }
@@ -49,45 +47,67 @@ debian_python()
 	[ -x "$python" ] || python=$(command -v python3) || die "needs python3"
 }
 
-# The temporary directory of a run: bench_root NAME [keep] sets $root,
-# /tmp/tw-NAME.*, removed at the end unless "keep" is given, with
-# $root/runtime a private runtime directory and $root/state a state
-# directory, exported, so that the detection service the programs start and
-# the journal they write are the run's own; the end waits for that service
-# to end first. Sorting as in C.
-bench_root()
+# The build directory, absolute, once it holds the programs named.
+find_build()
 {
-	root=$(mktemp -d "/tmp/tw-$1.XXXXXX")
-	if [ "${2:-}" = keep ]; then
-		trap 'end_detection_services "$root/runtime"' EXIT
-	else
-		trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
-	fi
-	trap 'exit 1' INT TERM
-	mkdir -m 700 "$root/runtime" "$root/state"
-	# The run's own journal of renames, not the user's.
-	export LC_ALL=C XDG_RUNTIME_DIR="$root/runtime" XDG_STATE_HOME="$root/state"
+	directory=$(cd "$1" 2>/dev/null && pwd) || die "no build directory $1"
+	shift
+	for program in "$@"; do
+		[ -x "$directory/$program" ] || die "$directory/$program is missing: build the whole tree first"
+	done
+	echo "$directory"
 }
 
-# The start of a benchmark of the engine: bench_setup NAME BUILD_DIR PROGRAM...
-# sets $build (find_build) and $root (bench_root), with $root/config an empty
-# settings directory for XDG_CONFIG_HOME (style 0, correct or add); installs
-# time and attr, which measure() uses.
+# The program and those of an add-on job (addon-host loading the add-on,
+# which runs mimeset), and the floor's (bench/floor running
+# bench/floor-detector).
+ENGINE="bin/Tailwright lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so lib/tailwright/mimeset"
+FLOOR="bench/floor bench/floor-detector"
+
+# The start of every benchmark: bench_setup NAME BUILD_DIR PROGRAM... sets
+# $build (find_build), $tailwright, $addon_host, $addon (the add-on) and
+# $mimeset, $samples (the project's samples/) and $root, the run's directory
+# /tmp/tw-NAME.*, removed at the end unless $keep is set; installs time, attr
+# and util-linux, which measure(), typed_count() and the end use. Exported
+# for the programs: $root/config, an empty settings directory (style 0,
+# correct or add); $root/runtime and $root/state, so that the detection
+# service they start and the journal they write are the run's own (the end
+# waits for that service to end first); no display and no session bus, so
+# that no notification of a job is measured; sorting as in C.
 bench_setup()
 {
 	name=$1
 	shift
 	build=$(find_build "$@")
-	bench_packages time attr
-	bench_root "$name"
-	mkdir "$root/config"
-	export XDG_CONFIG_HOME="$root/config"
+	tailwright=$build/bin/Tailwright
+	addon_host=$build/lib/tailwright/addon-host
+	addon=$build/lib/tailwright/libtailwright-addon.so
+	mimeset=$build/lib/tailwright/mimeset
+	samples=$(project_top)/samples
+	bench_packages time attr util-linux
+	root=$(mktemp -d "/tmp/tw-$name.XXXXXX")
+	if [ -n "${keep:-}" ]; then
+		trap 'end_detection_services "$root/runtime"' EXIT
+	else
+		trap 'end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
+	fi
+	trap 'exit 1' INT TERM
+	mkdir -m 700 "$root/runtime" "$root/state" "$root/config"
+	unset DISPLAY DBUS_SESSION_BUS_ADDRESS
+	export LC_ALL=C XDG_RUNTIME_DIR="$root/runtime" XDG_STATE_HOME="$root/state" \
+		XDG_CONFIG_HOME="$root/config"
 }
 
-# Stops the script unless the value (of the name given) is a number.
-need_number()
+# Waits until no detection service of the runtime directory runs: each ends
+# after a few idle seconds, and its lock file is free once it has (flock,
+# util-linux).
+end_detection_services()
 {
-	case $2 in ''|*[!0-9]*) die "$1 must be a number" ;; esac
+	for lock in "$1"/tailwright-detector/*.lock; do
+		[ -e "$lock" ] || continue
+		flock -w 30 "$lock" true \
+			|| echo "${me:-${0##*/}}: a detection service still runs in $1" >&2
+	done
 }
 
 # The time the corpus makers' tools stamp into what they write
@@ -134,6 +154,22 @@ seeded_random='
 		return state % limit
 	}'
 
+# An awk function: median(v, n), the median of v[1] to v[n], which it sorts.
+awk_median='
+	function median(v, n,    i, j, t)
+	{
+		for (i = 2; i <= n; i++)
+			for (j = i; j > 1 && v[j - 1] > v[j]; j--) {
+				t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
+			}
+		return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+	}'
+
+now_ns()
+{
+	date +%s%N
+}
+
 # Runs a command under /usr/bin/time; prints "seconds max-RSS-KiB". The RSS is
 # that of the largest single process of the command's tree, not a sum. Its
 # output goes to $root/output; its exit status is not the benchmark's.
@@ -158,19 +194,6 @@ memory_growth()
 			(small > 0 && large <= factor * small ? "met" : "NOT met") }'
 }
 
-# How many files of the directory bear a name that $root/names, the sorted
-# names of the corpus, does not hold.
-renamed_count()
-{
-	ls "$1" | comm -13 "$root/names" - | wc -l
-}
-
-# Files under the directory whose type attribute holds a type, not the empty text.
-typed_count()
-{
-	getfattr -R -m '^user\.BEOS:TYPE$' -d "$1" 2>/dev/null | grep -c '^user\.BEOS:TYPE="[^"]' || true
-}
-
 # a * scale / b with two decimals, 0 when b is 0.
 divide()
 {
@@ -185,16 +208,63 @@ describe_machine()
 		"$(date -u '+%Y-%m-%d %H:%M UTC')"
 }
 
-# Waits until no detection service of the runtime directory runs: each ends
-# after a few idle seconds, and its lock file is free once it has (flock,
-# util-linux).
-end_detection_services()
+# How many files of the directory bear a name that $root/names, the sorted
+# names of the corpus, does not hold.
+renamed_count()
 {
-	for lock in "$1"/tailwright-detector/*.lock; do
-		[ -e "$lock" ] || continue
-		flock -w 30 "$lock" true \
-			|| echo "${me:-${0##*/}}: a detection service still runs in $1" >&2
+	ls "$1" | comm -13 "$root/names" - | wc -l
+}
+
+# Files under the directory whose type attribute holds a type, not the empty text.
+typed_count()
+{
+	getfattr -R -m '^user\.BEOS:TYPE$' -d "$1" 2>/dev/null | grep -c '^user\.BEOS:TYPE="[^"]' || true
+}
+
+# copies FILE COUNT PREFIX [SUFFIX]: COUNT copies of FILE, named PREFIX, their
+# number (0, 1, ...) and SUFFIX.
+copies()
+{
+	i=0
+	while [ "$i" -lt "$2" ]; do
+		cp "$1" "$3$i${4:-}"
+		i=$((i + 1))
 	done
+}
+
+# fresh_copy FROM TO: TO made afresh as a copy of the directory FROM (no
+# attributes, times kept).
+fresh_copy()
+{
+	rm -rf "$2"
+	cp -rp "$1" "$2"
+}
+
+# large_job DIR COMMAND...: the command, from DIR, with every file of DIR's
+# folders (*/*) after its words, and room on the stack for their paths: the
+# arguments may take a quarter of the stack limit, and 100,000 paths take
+# more than the 2 MiB the usual 8 MiB gives.
+large_job()
+{
+	(
+		cd "$1"
+		shift
+		ulimit -s 65536
+		"$@" */*
+	)
+}
+
+# Nanoseconds one command-line correction takes: correction_ns FILE
+# COMMAND... runs COMMAND style:add FILE on a fresh copy of samples/photo.jpeg
+# at FILE.
+correction_ns()
+{
+	cp "$samples/photo.jpeg" "$1"
+	corrected=$1
+	shift
+	start=$(now_ns)
+	"$@" style:add "$corrected" >/dev/null
+	echo $(($(now_ns) - start))
 }
 
 # The ordinary ways of fixing extensions the benchmarks compare with, as

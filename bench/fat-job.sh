@@ -22,9 +22,7 @@
 # goes with it: unshare) and installs what it uses that is missing:
 # dosfstools, fusefat, mtools, strace.
 set -eu
-me=fat-job
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
 
 trace=no
 fill=mount
@@ -53,23 +51,14 @@ if [ "${TW_FAT_JOB_NAMESPACE:-}" != yes ]; then
 		"$build_arg" "$files" "$rounds"
 fi
 
-build=$(find_build "$build_arg" lib/tailwright/addon-host bin/Tailwright lib/tailwright/mimeset)
-bench_root fat-job
+bench_setup fat-job "$build_arg" $ENGINE
 # A volume still mounted goes first.
 trap 'umount "$root/mnt" 2>/dev/null || true; end_detection_services "$root/runtime"; rm -rf "$root"' EXIT
-mkdir "$root/config" "$root/files" "$root/mnt"
-export XDG_CONFIG_HOME="$root/config" MTOOLS_SKIP_CHECK=1
-unset DBUS_SESSION_BUS_ADDRESS DISPLAY
-sample="$here/../samples/holiday.jpg"
-i=0
-while [ $i -lt "$files" ]; do
-	# A long name, kept as such: mtools keeps one that fits 8.3 as a short
-	# name, which fusefat shows in capitals.
-	cp "$sample" "$root/files/holiday_photo_$i.jpg"
-	i=$((i + 1))
-done
-
-now() { date +%s%N; }
+mkdir "$root/files" "$root/mnt"
+export MTOOLS_SKIP_CHECK=1
+# Long names, kept as such: mtools keeps one that fits 8.3 as a short name,
+# which fusefat shows in capitals.
+copies "$samples/holiday.jpg" "$files" "$root/files/holiday_photo_" .jpg
 
 # The image every round starts from: FAT32 with the files in its folders
 # job/ and mv/.
@@ -118,28 +107,30 @@ make_local()
 	cp "$root/files"/* "$root/local/mv/"
 }
 
-# Seconds the job over DIR/job took.
-run_job()
+# The job over DIR/job.
+job()
 {
-	start=$(now)
-	(cd "$1/job" && "$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$1"/job/*.jpg \
-		>"$root/output" 2>&1)
-	end=$(now)
-	[ "$(ls "$1/job" | grep -c '\.png$')" -eq "$files" ] || die "the job left files unrenamed"
-	echo "$start $end" | awk '{ printf "%.2f", ($2 - $1) / 1e9 }'
+	cd "$1/job" && "$addon_host" "$addon" "$1"/job/*.jpg >"$root/output" 2>&1
 }
 
-# Seconds the mv -n loop over DIR/mv took.
-run_mv()
+# The mv -n loop over DIR/mv.
+renames()
 {
-	start=$(now)
-	(cd "$1/mv" && for file in *.jpg; do
+	cd "$1/mv" && for file in *.jpg; do
 		mv -n "$file" .Tailwright-TempFile
 		mv -n .Tailwright-TempFile "${file%.jpg}.png"
-	done)
-	end=$(now)
-	[ "$(ls "$1/mv" | grep -c '\.png$')" -eq "$files" ] || die "mv left files unrenamed"
-	echo "$start $end" | awk '{ printf "%.2f", ($2 - $1) / 1e9 }'
+	done
+}
+
+# timed RUNNER DIR FOLDER: seconds RUNNER took over DIR/FOLDER, once it
+# renamed every file there.
+timed()
+{
+	start=$(now_ns)
+	("$1" "$2")
+	end=$(now_ns)
+	[ "$(ls "$2/$3" | grep -c '\.png$')" -eq "$files" ] || die "$1 left files unrenamed"
+	divide "$((end - start))" 1000000000
 }
 
 # measure_on KIND: ROUNDS rounds on fat or local, the two taking turns first.
@@ -152,18 +143,18 @@ measure_on()
 	while [ $round -le "$rounds" ]; do
 		if [ "$1" = fat ]; then make_fat; place="$root/mnt"; else make_local; place="$root/local"; fi
 		if [ $((round % 2)) -eq 1 ]; then
-			job=$(run_job "$place")
-			mv=$(run_mv "$place")
+			job=$(timed job "$place" job)
+			mv=$(timed renames "$place" mv)
 		else
-			mv=$(run_mv "$place")
-			job=$(run_job "$place")
+			mv=$(timed renames "$place" mv)
+			job=$(timed job "$place" job)
 		fi
 		[ "$1" = fat ] && end_fat
 		echo "$round $job $mv" | awk '{ printf "%5d  %7.2f  %7.2f  %6.2f\n", $1, $2, $3, $2 / $3 }'
 		echo "$job $mv" | awk '{ print $1 / $2 }' >>"$root/ratios"
 		round=$((round + 1))
 	done
-	sort -n "$root/ratios" | awk '{ r[NR] = $1 } END { printf "median job/mv: %.2f\n\n", r[int((NR + 1) / 2)] }'
+	awk "$awk_median"'{ r[NR] = $1 } END { printf "median job/mv: %.2f\n\n", median(r, NR) }' "$root/ratios"
 }
 
 make_template
@@ -174,8 +165,7 @@ if [ $trace = yes ]; then
 	make_fat
 	echo "Where the job's time goes on FAT (strace -f -c -w, the top 15):"
 	(cd "$root/mnt/job" && strace -f -c -w -o "$root/strace" \
-		"$build/lib/tailwright/addon-host" "$build/bin/Tailwright" "$root"/mnt/job/*.jpg \
-		>"$root/output" 2>&1)
+		"$addon_host" "$addon" "$root"/mnt/job/*.jpg >"$root/output" 2>&1)
 	end_fat
 	head -n 17 "$root/strace"
 fi

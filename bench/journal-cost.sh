@@ -11,14 +11,10 @@
 #
 #     bench/journal-cost.sh [BUILD_DIR [COUNT]]        COUNT: 20
 set -eu
-me=journal-cost
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+bench_setup journal-cost "${1:-build}" bin/Tailwright bin/tailwright-undo lib/tailwright/mimeset
 count=${2:-20}
 need_number COUNT "$count"
-bench_setup journal-cost "${1:-build}" bin/Tailwright bin/tailwright-undo lib/tailwright/mimeset
-unset DBUS_SESSION_BUS_ADDRESS DISPLAY
-sample="$here/../samples/photo.jpeg"
 mkdir "$root/files"
 
 # make_journal BYTES FILE
@@ -40,11 +36,7 @@ make_journal()
 # Milliseconds of one command-line correction of a fresh JPEG, number N.
 correct()
 {
-	cp "$sample" "$root/files/$1.jpeg"
-	start=$(date +%s%N)
-	"$build/bin/Tailwright" style:add "$root/files/$1.jpeg" >/dev/null
-	end=$(date +%s%N)
-	echo "$start $end" | awk '{ printf "%.2f", ($2 - $1) / 1e6 }'
+	divide "$(correction_ns "$root/files/$1.jpeg" "$tailwright")" 1000000
 }
 
 printf '%12s  %14s  %14s  %18s  %16s\n' journal "list s" "list KiB" "first ms" "next ms (mean)"
@@ -56,7 +48,6 @@ for bytes in 1000000 1000000000; do
 	echo 2 >"$root/state/tailwright/journal.last-job"
 	# Written through first: the first correction's sync is not to pay for it.
 	sync
-	export XDG_STATE_HOME="$root/state"
 	list=$(measure "$build/bin/tailwright-undo" --list)
 	first=$(correct first)
 	total=0

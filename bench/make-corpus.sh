@@ -19,8 +19,7 @@ POOL_PER_CATEGORY=300
 DERIVED_PER_FORMAT=12
 
 me=make-corpus
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
 
 [ $# -ge 2 ] || die "usage: make-corpus.sh N OUTDIR [SEED]"
 N=$1

@@ -1,28 +1,27 @@
 #!/bin/sh
-# Peak memory of one job of 1,000 files and of one job of 100,000 files
-# through addon-host, as the file manager runs the add-on: a job's memory
+# Peak memory of one job of 1,000 files and of one job of LARGE (100,000)
+# files through addon-host, as the file manager runs the add-on: a job's memory
 # should grow little with its size. The files are real, copies of one corpus
-# of 10,000 (make-corpus.sh) in subdirectories of 10,000 files each, so the
-# large job holds every file of the corpus ten times. Each file is corrected
+# of 10,000 (make-corpus.sh) in subdirectories of 10,000 files each, so a
+# job of 100,000 holds every file of the corpus ten times. Each file is corrected
 # (style 0, correct or add), as in bench/throughput.sh.
 #
 # 100,000 paths do not fit in the usual space for arguments (a quarter of the
 # stack limit, at most 6 MiB), so the jobs run with a larger stack limit and
 # paths relative to the job's directory.
 #
-# usage: bench/memory.sh [BUILD_DIR]
+# usage: bench/memory.sh [BUILD_DIR [LARGE]]     (default build, 100000 files)
 set -eu
 
 SEED=1
 CORPUS=10000
 SMALL=1000
-LARGE=100000
 MEMORY_TARGET=2
-STACK_KIB=65536
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
-bench_setup memory "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset
+. "$(dirname "$0")/common.sh"
+bench_setup memory "${1:-build}" $ENGINE
+LARGE=${2:-100000}
+need_number LARGE "$LARGE"
 
 # A job's directory: COUNT files of the corpus in subdirectories 0, 1, ...
 make_job()
@@ -44,13 +43,8 @@ make_job()
 run_job()
 {
 	rm -f "$root/pid"
-	(
-		cd "$root/$1"
-		ulimit -s "$STACK_KIB"
-		set -- */*
-		PATH="$build/lib/tailwright:$PATH" measure sh -c 'echo $$ >"$0"; exec "$@"' "$root/pid" \
-			"$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" "$@" >"$root/job"
-	) &
+	large_job "$root/$1" measure sh -c 'echo $$ >"$0"; exec "$@"' "$root/pid" "$addon_host" "$addon" \
+		>"$root/job" &
 	job=$!
 	own=0
 	while kill -0 "$job" 2>/dev/null; do
@@ -87,7 +81,7 @@ done
 
 # mimeset's own peak, on an untyped copy of the corpus's first file.
 cp "$root/corpus/$(ls "$root/corpus" | head -n 1)" "$root/sample"
-mimeset_kib=$(peak_kib "$build/lib/tailwright/mimeset" "$root/sample")
+mimeset_kib=$(peak_kib "$mimeset" "$root/sample")
 
 echo
 printf '%8s %9s %9s %18s %20s %8s %7s\n' files seconds ms/file "addon-host peak" "largest process" \

@@ -13,18 +13,14 @@
 # It installs what it uses that is missing: Xvfb, dbus-daemon, dbus-bin,
 # dunst, and what the corpus needs.
 set -eu
-me=notification-job
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
-
-build_arg=${1:-build}
+. "$(dirname "$0")/common.sh"
+bench_setup notification "${1:-build}" $ENGINE lib/tailwright/tailwright-notice
 files=${2:-5000}
 rounds=${3:-3}
 seed=${4:-1}
 need_number FILES "$files"
 need_number ROUNDS "$rounds"
-bench_setup notification "$build_arg" lib/tailwright/libtailwright-addon.so lib/tailwright/addon-host \
-	lib/tailwright/tailwright-notice
+need_number SEED "$seed"
 bench_packages xvfb dbus-daemon dbus-bin dunst file xz-utils bzip2 zip
 
 # The desktop: X server, bus, monitor and server, ended with the run.
@@ -50,7 +46,7 @@ until dbus-send --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus 
 	sleep 0.1
 done
 
-sh "$here/make-corpus.sh" "$files" "$root/corpus" "$seed" >/dev/null
+"$here/make-corpus.sh" "$files" "$root/corpus" "$seed" >/dev/null
 
 # The Notify calls of the monitor since line $1, one a line: the call's
 # time, its "value" hint or -1, and its summary and body, each a line of
@@ -81,13 +77,11 @@ printf '%5s  %8s  %14s  %10s  %9s  %11s\n' round job/s first/s done-then progres
 	>"$root/table"
 round=1
 while [ "$round" -le "$rounds" ]; do
-	rm -rf "$root/files" "$root/texts".*
-	cp -a "$root/corpus" "$root/files"
+	rm -rf "$root/texts".*
+	fresh_copy "$root/corpus" "$root/files"
 	from=$(wc -l <"$root/monitor")
 	begin=$(date +%s.%N)
-	seconds=$(measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" \
-		"$root/files"/* \
-		| cut -d ' ' -f 1)
+	seconds=$(measure "$addon_host" "$addon" "$root/files"/* | cut -d ' ' -f 1)
 	# The helper shows the end, a moment after the job's process.
 	sleep 1
 	notify_calls "$from" "$root/texts" >"$root/calls"

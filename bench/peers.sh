@@ -24,10 +24,8 @@ JOB_TARGET=1.5
 TEXT_JOB_TARGET=2
 CLI_TARGET=0.8
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
-bench_setup peers "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset bench/floor \
-	bench/floor-detector
+. "$(dirname "$0")/common.sh"
+bench_setup peers "${1:-build}" $ENGINE $FLOOR
 n=${2:-600}
 rounds=${3:-5}
 need_number N "$n"
@@ -49,8 +47,8 @@ rm -rf "$root/pool"
 timed()
 {
 	case $1 in
-		job) measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" "$PWD"/* ;;
-		cli) measure sh -c "$command_line_loop" sh "$build/bin/Tailwright" ;;
+		job) measure "$addon_host" "$addon" "$PWD"/* ;;
+		cli) measure sh -c "$command_line_loop" sh "$tailwright" ;;
 		loop) measure sh -c "$file_loop" ;;
 		exiftool) measure exiftool -q -q '-FileName<%f.$FileTypeExtension' . ;;
 		floor) measure "$build/bench/floor" "$PWD"/* ;;
@@ -65,8 +63,7 @@ while [ "$round" -le "$rounds" ]; do
 	order=$(echo $runners | awk -v r="$round" '{ for (i = 0; i < NF; i++) printf "%s ", $((i + r - 1) % NF + 1) }')
 	for corpus in all text; do
 		for runner in $order; do
-			rm -rf "$root/run"
-			cp -rp "$root/corpus-$corpus" "$root/run"
+			fresh_copy "$root/corpus-$corpus" "$root/run"
 			seconds=$(cd "$root/run" && PATH="$build/bench:$PATH" timed "$runner")
 			printf '%s\t%s\t%s\n' "$corpus" "$runner" "$seconds" >>"$root/times"
 		done
@@ -77,28 +74,26 @@ done
 echo "Machine: $(describe_machine)"
 echo "Corpora: $(ls "$root/corpus-all" | wc -l) files of every kind," \
 	"$(ls "$root/corpus-text" | wc -l) source and plain text; $rounds rounds, median seconds."
-awk -F '\t' -v job="$JOB_TARGET" -v textjob="$TEXT_JOB_TARGET" -v cli="$CLI_TARGET" '
+awk -F '\t' -v job="$JOB_TARGET" -v textjob="$TEXT_JOB_TARGET" -v cli="$CLI_TARGET" "$awk_median"'
 	{ t[$1, $2, ++count[$1, $2]] = $3 }
-	function median(corpus, runner,    k, m, i, j, v, x) {
-		m = count[corpus, runner]
-		for (i = 1; i <= m; i++) v[i] = t[corpus, runner, i]
-		for (i = 2; i <= m; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
-		return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+	function seconds(corpus, runner,    i, v) {
+		for (i = 1; i <= count[corpus, runner]; i++) v[i] = t[corpus, runner, i]
+		return median(v, count[corpus, runner])
 	}
 	END {
 		split("job cli loop exiftool floor", runners, " ")
 		for (c = 1; c <= 2; c++) {
 			corpus = c == 1 ? "all" : "text"
-			loop = median(corpus, "loop")
+			loop = seconds(corpus, "loop")
 			printf "\n%s\n", corpus == "all" ? "Every kind of file:" : "Source and plain text:"
 			for (r = 1; r <= 5; r++) {
-				s = median(corpus, runners[r])
+				s = seconds(corpus, runners[r])
 				printf "  %-9s %8.2f s   %5.2fx as fast as the loop\n", runners[r], s, (s > 0 ? loop / s : 0)
 			}
 		}
-		a = median("all", "loop") / median("all", "job")
-		b = median("text", "loop") / median("text", "job")
-		d = median("all", "loop") / median("all", "cli")
+		a = seconds("all", "loop") / seconds("all", "job")
+		b = seconds("text", "loop") / seconds("text", "job")
+		d = seconds("all", "loop") / seconds("all", "cli")
 		printf "\nTargets: job %.2fx (>= %s) %s;", a, job, verdict(a, job)
 		printf " job on text %.2fx (>= %s) %s;", b, textjob, verdict(b, textjob)
 		printf " command line %.2fx (>= %s) %s\n", d, cli, verdict(d, cli)

@@ -17,18 +17,11 @@ SIZES="1000 10000"
 RATIO_TARGET=0.8
 MEMORY_GROWTH=1.1
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
-bench_setup bench "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset bench/floor \
-	bench/floor-detector
+. "$(dirname "$0")/common.sh"
+bench_setup bench "${1:-build}" $ENGINE $FLOOR
 seed=${2:-1}
-engine_path="$build/lib/tailwright:$PATH"
+need_number SEED "$seed"
 floor_path="$build/bench:$PATH"
-
-now_ns()
-{
-	date +%s%N
-}
 
 # Milliseconds one run of a command costs, from a loop of ITERATIONS in one shell.
 per_call_ms()
@@ -46,13 +39,12 @@ per_call_ms()
 # directory: mimeset does nothing to a file that already has a type.
 per_file_ms()
 {
-	copies="$root/copies"
-	rm -rf "$copies"
-	cp -r "$1" "$copies"
+	fresh="$root/fresh"
+	fresh_copy "$1" "$fresh"
 	shift
 	count=0
 	start=$(now_ns)
-	for copy in "$copies"/*; do
+	for copy in "$fresh"/*; do
 		"$@" "$copy" >/dev/null 2>&1 || true
 		count=$((count + 1))
 	done
@@ -62,12 +54,12 @@ per_file_ms()
 echo "Tailwright benchmark: build $build, seed $seed, $(nproc) cores (runs are sequential)"
 for n in $SIZES; do
 	"$here/make-corpus.sh" "$n" "$root/corpus-$n" "$seed" >"$root/manifest-$n"
-	cp -r "$root/corpus-$n" "$root/engine-$n"
-	cp -r "$root/corpus-$n" "$root/floor-$n"
+	fresh_copy "$root/corpus-$n" "$root/engine-$n"
+	fresh_copy "$root/corpus-$n" "$root/floor-$n"
 	ls "$root/corpus-$n" >"$root/names"
 
 	set -- "$root/engine-$n"/*
-	engine=$(PATH=$engine_path measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" "$@")
+	engine=$(measure "$addon_host" "$addon" "$@")
 	set -- "$root/floor-$n"/*
 	floor=$(PATH=$floor_path measure "$build/bench/floor" "$@")
 
@@ -80,19 +72,15 @@ done
 # Copies of one image of the corpus, for the per-call costs.
 sample="$root/corpus-1000/$(awk -F '\t' '$2 == "png" { print $1; exit }' "$root/manifest-1000")"
 mkdir "$root/images"
-i=0
-while [ $i -lt "$ITERATIONS" ]; do
-	cp "$sample" "$root/images/$i"
-	i=$((i + 1))
-done
+copies "$sample" "$ITERATIONS" "$root/images/"
 shell_ms=$(per_call_ms sh -c true)
 true_ms=$(per_call_ms /bin/true)
-mimeset_ms=$(PATH=$engine_path per_file_ms "$root/images" mimeset)
+mimeset_ms=$(per_file_ms "$root/images" "$mimeset")
 detector_ms=$(PATH=$floor_path per_file_ms "$root/images" floor-detector)
-mimeset_corpus_ms=$(PATH=$engine_path per_file_ms "$root/corpus-1000" mimeset)
+mimeset_corpus_ms=$(per_file_ms "$root/corpus-1000" "$mimeset")
 detector_corpus_ms=$(PATH=$floor_path per_file_ms "$root/corpus-1000" floor-detector)
-mimeset_kib=$(PATH=$engine_path peak_kib mimeset "$root/images/0")
-mimeset_libraries=$(ldd "$build/lib/tailwright/mimeset" 2>/dev/null | wc -l)
+mimeset_kib=$(peak_kib "$mimeset" "$root/images/0")
+mimeset_libraries=$(ldd "$mimeset" 2>/dev/null | wc -l)
 
 echo
 printf '%7s %15s %14s %13s %16s %15s\n' N "engine files/s" "floor files/s" "engine/floor" \

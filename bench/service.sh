@@ -14,17 +14,12 @@
 # usage: bench/service.sh [BUILD_DIR [ROUNDS [N]]]   (default build, 7 rounds, 900 files)
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
-build=$(find_build "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector)
+. "$(dirname "$0")/common.sh"
+bench_setup service "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector
 rounds=${2:-7}
 n=${3:-900}
 need_number ROUNDS "$rounds"
 need_number N "$n"
-bench_packages util-linux
-
-bench_root service
-mimeset=$build/lib/tailwright/mimeset
 
 "$here/make-corpus.sh" "$n" "$root/corpus" 1 >"$root/manifest" 2>/dev/null
 kinds=$(cut -f 2 "$root/manifest" | sort -u)
@@ -32,11 +27,6 @@ for kind in $kinds; do
 	awk -F '\t' -v kind="$kind" '$2 == kind { print $1 }' "$root/manifest" >"$root/names-$kind"
 done
 cp "$root/corpus/$(head -n 1 "$root/manifest" | cut -f 1)" "$root/warm"
-
-now_ns()
-{
-	date +%s%N
-}
 
 # Starts the service with a file of its own and waits until it listens.
 start_service()
@@ -57,8 +47,7 @@ start_service()
 one_round()
 {
 	way=$1
-	rm -rf "$root/copy"
-	cp -r "$root/corpus" "$root/copy"
+	fresh_copy "$root/corpus" "$root/copy"
 	runtime=
 	if [ "$way" = service ]; then
 		runtime=$root/runtime
@@ -93,15 +82,13 @@ while [ $round -le "$rounds" ]; do
 	round=$((round + 1))
 done >"$root/figures"
 
-awk -v rounds="$rounds" '
+awk -v rounds="$rounds" "$awk_median"'
 	{ ms = $4 / 1000000 / $3; key = $2; files[key] = $3
 	  value[key, $1, ++count[key, $1]] = ms
 	  if ($2 != "typed") { total[$1, count[key, $1]] += $4; all[$1, count[key, $1]] += $3 } }
-	function median(key, way,    i, j, n, v, t) {
-		n = count[key, way]
-		for (i = 1; i <= n; i++) v[i] = value[key, way, i]
-		for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-		return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+	function ms_per_file(key, way,    i, v) {
+		for (i = 1; i <= count[key, way]; i++) v[i] = value[key, way, i]
+		return median(v, count[key, way])
 	}
 	END {
 		printf "\nmimeset, ms per file (median of %d rounds)\n", rounds
@@ -109,7 +96,7 @@ awk -v rounds="$rounds" '
 		for (key in files) if (key != "typed") keys[++k] = key
 		for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (keys[j] < keys[i]) { t = keys[i]; keys[i] = keys[j]; keys[j] = t }
 		for (i = 1; i <= k; i++) {
-			a = median(keys[i], "alone"); s = median(keys[i], "service")
+			a = ms_per_file(keys[i], "alone"); s = ms_per_file(keys[i], "service")
 			printf "  %-8s %6d %9.3f %9.3f %9.3f\n", keys[i], files[keys[i]], a, s, a - s
 		}
 		for (r = 1; r <= rounds; r++) {
@@ -117,9 +104,9 @@ awk -v rounds="$rounds" '
 			value["all", "service", r] = total["service", r] / 1000000 / all["service", r]
 		}
 		count["all", "alone"] = count["all", "service"] = rounds
-		a = median("all", "alone"); s = median("all", "service")
+		a = ms_per_file("all", "alone"); s = ms_per_file("all", "service")
 		printf "  %-8s %6d %9.3f %9.3f %9.3f\n", "all", all["alone", 1], a, s, a - s
-		a = median("typed", "alone"); s = median("typed", "service")
+		a = ms_per_file("typed", "alone"); s = ms_per_file("typed", "service")
 		printf "  %-8s %6d %9.3f %9.3f %9.3f   (a type already there: the start alone)\n", \
 			"typed", files["typed"], a, s, a - s
 	}' "$root/figures"

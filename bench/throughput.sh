@@ -25,27 +25,22 @@ COST_ROUNDS=1000
 CATEGORY_SAMPLE=40
 RATIO_TARGET=0.8
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
 n=${2:-10000}
 case $n in ''|*[!0-9]*|0) die "N must be a positive number" ;; esac
-bench_setup throughput "${1:-build}" lib/tailwright/addon-host lib/tailwright/libtailwright-addon.so bin/Tailwright lib/tailwright/mimeset bench/floor \
-	bench/floor-detector bench/cost-probe bench/cost-detector bench/cost-nothing
+bench_setup throughput "${1:-build}" $ENGINE $FLOOR bench/cost-probe bench/cost-detector bench/cost-nothing
 bench_packages file libimage-exiftool-perl
 tab=$(printf '\t')
 
-
-fresh_copy()
+# Runs one contender, KEY COMMAND..., in a fresh copy of the corpus; appends
+# "KEY seconds KiB renamed typed" to the results.
+contender()
 {
-	rm -rf "$root/run"
-	cp -r "$root/corpus" "$root/run"
-}
-
-# Appends "key seconds KiB renamed typed" for the copy just worked on.
-record()
-{
-	renamed=$(renamed_count "$root/run")
-	echo "$1 $2 $renamed $(typed_count "$root/run")" >>"$root/results"
+	key=$1
+	shift
+	fresh_copy "$root/corpus" "$root/run"
+	figures=$(cd "$root/run" && measure "$@")
+	echo "$key $figures $(renamed_count "$root/run") $(typed_count "$root/run")" >>"$root/results"
 }
 
 echo "Tailwright throughput: $n files, build $build, seed $SEED"
@@ -53,25 +48,22 @@ echo "machine: $(describe_machine)"
 "$here/make-corpus.sh" "$n" "$root/corpus" "$SEED" >"$root/manifest"
 ls "$root/corpus" >"$root/names"
 
-fresh_copy
-record a "$(cd "$root/run" && PATH="$build/lib/tailwright:$PATH" \
-	measure "$build/lib/tailwright/addon-host" "$build/lib/tailwright/libtailwright-addon.so" *)"
+# The files, named relative to the copy's directory.
+cd "$root/corpus"
+set -- *
+cd - >/dev/null
+contender a "$addon_host" "$addon" "$@"
 # The floor right after the engine, so that a machine busy for a while
 # weighs on their ratio as little as it can.
-fresh_copy
-record e "$(cd "$root/run" && PATH="$build/bench:$PATH" measure "$build/bench/floor" *)"
-fresh_copy
-record b "$(cd "$root/run" && PATH="$build/lib/tailwright:$PATH" \
-	measure sh -c "$command_line_loop" sh "$build/bin/Tailwright")"
-fresh_copy
-record c "$(cd "$root/run" && measure sh -c "$file_loop")"
-fresh_copy
-record d "$(cd "$root/run" && measure exiftool -q -q -ext '*' '-FileName<%f.$FileTypeExtension' .)"
+PATH="$build/bench:$PATH" contender e "$build/bench/floor" "$@"
+contender b sh -c "$command_line_loop" sh "$tailwright"
+contender c sh -c "$file_loop"
+contender d exiftool -q -q -ext '*' '-FileName<%f.$FileTypeExtension' .
 rm -rf "$root/run"
 
 # The parts of one file, then a fresh detector's naming time by kind of content.
 cp -r "$root/corpus" "$root/probe"
-"$build/bench/cost-probe" "$COST_ROUNDS" "$root/probe" "$build/lib/tailwright/mimeset" >"$root/cost"
+"$build/bench/cost-probe" "$COST_ROUNDS" "$root/probe" "$mimeset" >"$root/cost"
 awk -F '\t' -v cap="$CATEGORY_SAMPLE" 'seen[$2]++ < cap { print $2 "\t" $1 }' "$root/manifest" |
 	while IFS=$tab read -r category name; do
 		echo "$category $("$build/bench/cost-detector" time "$root/corpus/$name" || true)"

@@ -21,8 +21,7 @@ PER_EXTENSION=20
 MADE_PER_FORMAT=12
 MAX_KIB=4096
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../common.sh"
+. "$(dirname "$0")/../common.sh"
 
 [ $# -ge 1 ] || die "usage: corpus.sh OUTDIR [SEED]"
 fixtures=$here/../../tests/fixtures/families

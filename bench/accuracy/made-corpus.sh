@@ -15,8 +15,7 @@ set -eu
 
 COUNT=3
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../common.sh"
+. "$(dirname "$0")/../common.sh"
 [ $# -ge 1 ] || die "usage: made-corpus.sh OUTDIR [SEED]"
 bench_packages imagemagick ghostscript groff-base sox ffmpeg pandoc bzip2 xz-utils zstd lz4 lzip \
 	lzop 7zip zip build-essential gettext netpbm python3 python3-fonttools python3-brotli \

@@ -11,14 +11,13 @@
 # usage: made-file.sh SEED DIR CASE INDEX
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../common.sh"
-# Archive members, documents and pictures all get this time.
-STAMP=$CORPUS_STAMP
+. "$(dirname "$0")/../common.sh"
 [ $# -eq 4 ] || die "usage: made-file.sh SEED DIR CASE INDEX"
 SEED=$1
 CASE=$3
 index=$4
+need_number SEED "$SEED"
+need_number INDEX "$index"
 me="made-file.sh $CASE.$index"
 row=$(awk -v name="$CASE" '$1 == name' "$here/made-kinds.txt")
 [ -n "$row" ] || die "no kind $CASE in made-kinds.txt"
@@ -27,6 +26,8 @@ $row
 EOF
 OUT=$2/$CASE.$index.$extension
 debian_python
+# Archive members, documents and pictures all get this time.
+STAMP=$CORPUS_STAMP
 export LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=$STAMP
 
 # The draws: a generator state of the file's own; draw LIMIT sets R to 0 to
@@ -129,7 +130,8 @@ package_tree()
 	fill deb-control >package/DEBIAN/control
 	prose 10 >"package/usr/share/doc/$W1/README"
 }
-# The file's picture, ./base.ppm, drawn by ImageMagick; then written by it.
+# The file's picture, ./base.ppm, drawn by ImageMagick; magick ARGS... then
+# writes it with ImageMagick.
 picture()
 {
 	convert -size "${WIDTH}x$HEIGHT" "xc:$C1" -fill "$C2" \
@@ -147,13 +149,13 @@ ghostscript()
 	fill manual-page | groff -man -Tps >page.ps
 	gs -q -dSAFER -dBATCH -dNOPAUSE -dOmitID -dOmitXMP "$@" page.ps >/dev/null
 }
-# sox's tone, in FILE, of CHANNELS (1); then through ffmpeg without time
-# stamps, random identifiers or encoder names; ffmpeg's test picture and a
-# tone.
+# sox's tone in FILE, of CHANNELS (1).
 tone()
 {
 	sox -R -D -n -r 22050 -c "${2:-1}" -b 16 "$1" synth "$DURATION" sine "$FREQ"
 }
+# ffmpeg without time stamps, random identifiers or encoder names, writing
+# as ARGS... say: the tone (audio), or its test picture and a tone (video).
 exact="-map_metadata -1 -fflags +bitexact -flags +bitexact -threads 1"
 h264="-c:v libx264 -preset ultrafast -pix_fmt yuv420p"
 audio()

@@ -25,9 +25,8 @@ set -eu
 DAMAGE_TARGET=0.5
 FIX_TARGET=95
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../common.sh"
-build=$(find_build "${1:-build}" bin/Tailwright)
+. "$(dirname "$0")/../common.sh"
+build_arg=${1:-build}
 [ $# -eq 0 ] || shift
 seed=1
 corpora="machine made"
@@ -41,18 +40,14 @@ for argument in "$@"; do
 		*) seed=$argument ;;
 	esac
 done
-bench_packages file attr libimage-exiftool-perl python3 python3-gi gir1.2-glib-2.0
-# Debian's python3 before one of a user's own.
-python=/usr/bin/python3
-[ -x "$python" ] || python=$(command -v python3) || die "needs python3"
-
-# The detection service the installed programs start is the run's own.
-bench_root accuracy ${keep:+keep}
+bench_setup accuracy "$build_arg" bin/Tailwright
+bench_packages file libimage-exiftool-perl python3 python3-gi gir1.2-glib-2.0
+debian_python
 [ -z "$keep" ] || echo "run.sh: keeping $root" >&2
 
 cmake --install "$build" --prefix "$root/prefix" >/dev/null
-tailwright=$root/prefix/bin/Tailwright
-[ -x "$tailwright" ] || die "the install has no bin/Tailwright"
+installed=$root/prefix/bin/Tailwright
+[ -x "$installed" ] || die "the install has no bin/Tailwright"
 
 # Both corpora are made at once.
 for corpus in $corpora; do
@@ -119,16 +114,15 @@ while IFS=$tab read -r corpus number container; do
 done <"$root/containers"
 
 # The program as a user runs it, with a MIME directory of their own that is
-# empty, and nothing on the display.
-mkdir "$root/data" "$root/config" "$root/said"
-export TW_ROOT=$root TW_PROGRAM=$tailwright
+# empty (and, as every benchmark, empty settings and nothing on the display).
+mkdir "$root/data" "$root/said"
+export TW_ROOT=$root TW_PROGRAM=$installed
 run_engine()
 {
 	copy=$1
 	style=$2
 	ls "$root/engine/$copy" | xargs -P "$(nproc)" -I{} sh -c '
-		cd "$TW_ROOT/engine/$0/$1" && env -u DISPLAY XDG_DATA_HOME="$TW_ROOT/data" \
-			XDG_CONFIG_HOME="$TW_ROOT/config" "$TW_PROGRAM" "$2" "$PWD/$(ls -A)" \
+		cd "$TW_ROOT/engine/$0/$1" && XDG_DATA_HOME="$TW_ROOT/data" "$TW_PROGRAM" "$2" "$PWD/$(ls -A)" \
 			>"$TW_ROOT/said/$0-$1" 2>&1' "$copy" {} "$style"
 }
 run_engine right style:correct

@@ -13,13 +13,9 @@
 #        (default build; without corpus directories it makes both corpora, seed 1)
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../common.sh"
-build=$(find_build "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector)
+. "$(dirname "$0")/../common.sh"
+bench_setup same-types "${1:-build}" lib/tailwright/mimeset lib/tailwright/tailwright-detector
 [ $# -eq 0 ] || shift
-bench_packages attr util-linux
-
-bench_root same-types
 
 if [ $# -eq 0 ]; then
 	"$here/corpus.sh" "$root/corpus-machine" 1 >/dev/null 2>&1
@@ -45,7 +41,7 @@ type_all()
 			| sed -n "s/^user.BEOS:TYPE=//p")
 		printf "%s\t%s\t%s\t%s\n" "$2" "$status" "${type:-none}" \
 			"$(printf %s "$said" | sed "s|$1|FILE|g" | tr "\n" " ")"
-		' "$build/lib/tailwright/mimeset" "$root/$1/{}" {} <"$root/names" | sort >"$root/said-$1"
+		' "$mimeset" "$root/$1/{}" {} <"$root/names" | sort >"$root/said-$1"
 }
 
 type_all service "$root/runtime"

@@ -7,10 +7,9 @@
 # usage: bench/accuracy/survey.sh [BUILD_DIR [DIRECTORY...]] > types.tsv
 #        (default build, and /usr /etc /opt /root /var/cache)
 set -eu
-
-build=${1:-build}
-[ $# -gt 0 ] && shift
-[ -x "$build/bench/survey" ] || { echo "survey.sh: build $build/bench/survey first" >&2; exit 1; }
+. "$(dirname "$0")/../common.sh"
+build=$(find_build "${1:-build}" bench/survey)
+[ $# -eq 0 ] || shift
 [ $# -gt 0 ] || set -- /usr /etc /opt /root /var/cache
 # Regular files up to 4 MiB, not empty; the insides of version control left out.
 find "$@" -xdev -name .git -prune -o -type f -size -4097k -size +0c -print0 2>/dev/null \
