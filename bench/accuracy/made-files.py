@@ -763,4 +763,6 @@ if sys.argv[1] == "--restamp":
         restamp(zip_path)
 else:
     CASE, SEED, INDEX, PATH = sys.argv[1:]
+    if os.path.lexists(PATH):
+        os.remove(PATH)  # mailbox and sqlite3 would add to what is there
     CASES[CASE](PATH, random.Random(f"{int(SEED)}:{CASE}:{INDEX}"))
