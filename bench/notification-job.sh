@@ -91,7 +91,8 @@ while [ "$round" -le "$rounds" ]; do
 			if (!first) { first = $1; index_first = NR }
 			if (previous) { gap = $1 - previous; if (!least || gap < least) least = gap }
 			previous = $1; count++ }
-		END { printf "%.2f %d %d %.3f\n", first - begin, index_first, count, least }' \
+		END { if (count) printf "%.2f %d %d %.3f\n", first - begin, index_first, count, least
+			else print "- - 0 -" }' \
 		"$root/calls" >"$root/progress"
 	read -r first index_first count least <"$root/progress"
 	# Its body: "N of FILES files".
