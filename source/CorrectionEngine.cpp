@@ -2,11 +2,12 @@
 
 #include "CorrectionRecord.h"
 #include "ExtensionRule.h"
-#include "HeldFile.h"
-#include "PlainWords.h"
 #include "RenameBack.h"
 #include "StatusReport.h"
 #include "TypeAttribute.h"
+
+#include <HeldFile.h>
+#include <PlainWords.h>
 
 #include <ContentWindow.h>
 #include <Policy.h>

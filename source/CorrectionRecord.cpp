@@ -1,9 +1,10 @@
 #include "CorrectionRecord.h"
 
 #include "CorrectionEngine.h"
-#include "HeldFile.h"
 #include "Leftover.h"
 #include "StatusReport.h"
+
+#include <HeldFile.h>
 
 #include <OS.h>
 

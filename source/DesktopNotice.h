@@ -8,7 +8,7 @@
 // A process without a session bus starts nothing.
 #pragma once
 
-#include "JobReport.h"
+#include <JobReport.h>
 
 // B_OK once the helper has the report; B_NO_INIT where nothing is started.
 status_t NoticeOnDesktop(const JobReport& report);

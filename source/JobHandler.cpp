@@ -2,15 +2,16 @@
 
 #include "CorrectionEngine.h"
 #include "ExtensionRule.h"
-#include "HeldFile.h"
 #include "JobRecord.h"
 #include "Leftover.h"
 #include "OldNameRecord.h"
-#include "PlainWords.h"
 #include "SettingsFile.h"
 #include "StatusReport.h"
 #include "StylePopup.h"
 #include "TypeAttribute.h"
+
+#include <HeldFile.h>
+#include <PlainWords.h>
 
 #include <File.h>
 #include <Path.h>

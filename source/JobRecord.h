@@ -14,9 +14,10 @@
 
 #include "JobObserver.h"
 #include "JobProgress.h"
-#include "JobReport.h"
-#include "JobReportFile.h"
-#include "RenameJournal.h"
+
+#include <JobReport.h>
+#include <JobReportFile.h>
+#include <RenameJournal.h>
 
 #include <memory>
 

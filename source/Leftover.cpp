@@ -2,9 +2,10 @@
 
 #include "CorrectionEngine.h"
 #include "ExtensionRule.h"
-#include "HeldFile.h"
 #include "OldNameRecord.h"
-#include "ShownText.h"
+
+#include <HeldFile.h>
+#include <ShownText.h>
 
 #include <cstdio>
 #include <cstring>

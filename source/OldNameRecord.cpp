@@ -1,7 +1,8 @@
 #include "OldNameRecord.h"
 
 #include "CorrectionEngine.h"
-#include "HeldFile.h"
+
+#include <HeldFile.h>
 
 #include <DataIO.h>
 #include <Message.h>

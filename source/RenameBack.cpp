@@ -1,7 +1,8 @@
 #include "RenameBack.h"
 
-#include "HeldFile.h"
 #include "TypeAttribute.h"
+
+#include <HeldFile.h>
 
 RenameBack::RenameBack(BFile* file, BEntry* entry, const BString* name)
 	:

@@ -10,7 +10,8 @@
 //     addon-host --inside ADDON FOLDER...
 
 #include "FilesInside.h"
-#include "PlainWords.h"
+
+#include <PlainWords.h>
 
 #include <AppDefs.h>
 #include <Entry.h>

@@ -1,5 +1,5 @@
 // tailwright-undo takes back what Tailwright's jobs did: every rename a job
-// makes is in the journal (source/RenameJournal.h), and this puts a job's
+// makes is in the journal (journal/RenameJournal.h), and this puts a job's
 // files back under their old names, as far as they are still where the job
 // left them.
 //

@@ -12,9 +12,8 @@
 // record theirs at once.
 #pragma once
 
+#include "RenameJournal.h"
 #include "UndoResult.h"
-
-#include <RenameJournal.h>
 
 #include <functional>
 

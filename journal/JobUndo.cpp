@@ -1,8 +1,8 @@
 #include "JobUndo.h"
 
-#include <HeldFile.h>
-#include <PlainWords.h>
-#include <ShownText.h>
+#include "HeldFile.h"
+#include "PlainWords.h"
+#include "ShownText.h"
 
 #include <Entry.h>
 #include <Node.h>
