@@ -20,9 +20,14 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PROGRAMS_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${TW_PRIVATE_DIR})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
-# The installation's root as the platform finds it from the helpers'
-# directory (support/InstallDirectory.cpp).
+# Where the installation's directories lie, and its root as the platform
+# finds it from the helpers' directory: definitions for the support kit's
+# sources (support/InstallDirectory.cpp), wherever they are compiled.
 file(RELATIVE_PATH TW_ROOT_FROM_PRIVATE_DIR /${TW_PRIVATE_DIR} /)
+add_library(tailwright-layout INTERFACE)
+target_compile_definitions(tailwright-layout INTERFACE
+	TW_PROGRAMS_DIR="${TW_PROGRAMS_DIR}" TW_PRIVATE_DIR="${TW_PRIVATE_DIR}"
+	TW_ROOT_FROM_PRIVATE_DIR="${TW_ROOT_FROM_PRIVATE_DIR}")
 # Programs anywhere one level below the tree (bin/, tests/, bench/) find the
 # libraries; helpers and the libraries beside them override this with $ORIGIN.
 file(RELATIVE_PATH libraries_from_programs /${TW_PROGRAMS_DIR} /${TW_PRIVATE_DIR})
