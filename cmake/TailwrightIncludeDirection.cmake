@@ -20,15 +20,15 @@ set(TW_INCLUDE_PROBES
 	tailwright-app          Entry.h             YES
 	tailwright-journal      CorrectionEngine.h  NO
 	tailwright-journal      Window.h            NO
-	tailwright-journal      Message.h           YES
+	tailwright-journal      Entry.h             YES
 	tailwright-undo         CorrectionEngine.h  NO
-	tailwright-undo         RenameJournal.h     YES
 	tailwright-notice       JobRecord.h         NO
-	tailwright-notice       JobReport.h         YES
 	addon-host              JobHandler.h        NO
-	addon-host              PlainWords.h        YES
 	mimeset-alone           ExtensionRule.h     NO
-	mimeset-alone           Policy.h            YES
+	tailwright-undo         OS.h                YES
+	tailwright-notice       OS.h                YES
+	addon-host              OS.h                YES
+	mimeset-alone           OS.h                YES
 )
 
 # tw_include_path(target variable)
@@ -62,15 +62,14 @@ function(tw_probe_include target header expected)
 	set(probe_dir ${CMAKE_BINARY_DIR}/include-direction)
 	string(MAKE_C_IDENTIFIER "${target}_${header}" stem)
 	file(WRITE ${probe_dir}/${stem}.cpp "#include <${header}>\n")
-	# Compiled only, never linked.
-	set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-	try_compile(compiled ${probe_dir}/${stem} SOURCES ${probe_dir}/${stem}.cpp
-		COMPILE_DEFINITIONS ${directories}
-		CXX_STANDARD 20
-		OUTPUT_VARIABLE output)
-	if(compiled AND NOT expected)
+	# Compiled only, not even into an object.
+	execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only ${directories}
+			${probe_dir}/${stem}.cpp
+		RESULT_VARIABLE status
+		OUTPUT_VARIABLE output ERROR_VARIABLE output)
+	if(status EQUAL 0 AND NOT expected)
 		message(FATAL_ERROR "${target} can include <${header}>, which lies above it.")
-	elseif(NOT compiled AND expected)
+	elseif(NOT status EQUAL 0 AND expected)
 		message(FATAL_ERROR "${target} cannot include <${header}>:\n${output}")
 	endif()
 endfunction()
