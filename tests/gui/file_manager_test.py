@@ -402,6 +402,13 @@ def missing(name, manager):
         return "python3-pyatspi is not installed"
     if manager.plugins is not None and (os.geteuid() != 0 or shutil.which("unshare") is None):
         return "its plugin directory can be replaced only by root, in a mount namespace"
+    if manager.plugins is not None:
+        # A root that is no mount point of its own (a chroot) has no private
+        # propagation to give a namespace.
+        probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"],
+                               capture_output=True, text=True)
+        if probe.returncode != 0:
+            return "no private mount namespace can be made here (%s)" % probe.stderr.strip()
     if name == "nautilus" and not glob.glob("/usr/lib/*/nautilus/extensions-4/libnautilus-python.so"):
         return "python3-nautilus is not installed"
     return None
